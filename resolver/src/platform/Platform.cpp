@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include <chrono>
+
 namespace dorvane::platform {
 
 namespace {
@@ -17,6 +19,12 @@ void DirectoryListing::Clear() {
 void DirectoryListing::Add(std::string_view name, EntryKind kind) {
     m_Entries.push_back(Entry{m_Names.size(), name.size(), kind});
     m_Names.append(name);
+}
+
+std::int64_t FileSystem::MonotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 FileSystem& ActiveFileSystem() {

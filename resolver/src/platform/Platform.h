@@ -120,6 +120,11 @@ public:
     // The process's current directory, whatever its length; false when it cannot be
     // read.
     virtual bool CurrentDirectory(std::string& directory) = 0;
+
+    // A monotonic clock in nanoseconds from an arbitrary start, which the limits of a
+    // search are measured on. A stand-in file system may keep time of its own, so that
+    // a test of a limit is exact rather than a matter of sleeping.
+    virtual std::int64_t MonotonicNanoseconds();
 };
 
 // The operating system's own file system.
