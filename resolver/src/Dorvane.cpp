@@ -2,13 +2,30 @@
 
 #include <Dorvane/Dorvane.h>
 
-#include <string>
+#include <cstddef>
+#include <type_traits>
 
 #include "PathText.h"
-#include "platform/Platform.h"
+#include "search/Search.h"
 
-using dorvane::Split;
 using dorvane::View;
+
+// Hosts built against the original header allocate the object themselves: its size, its
+// two fields and its one virtual slot never change. New capabilities come beside the
+// class, never inside it.
+namespace {
+struct OriginalLayout {
+    void* virtualTable;
+    CVeskList subdirectoriesList;
+    CVeskString parentFilename;
+};
+}  // namespace
+static_assert(sizeof(CDorvane) == sizeof(OriginalLayout) && alignof(CDorvane) == alignof(void*),
+              "CDorvane's layout is fixed");
+static_assert(sizeof(CDorvane) == (sizeof(void*) == 4 ? 40 : 64),
+              "CDorvane and its companion fields keep their size");
+static_assert(std::is_polymorphic_v<CDorvane> && std::has_virtual_destructor_v<CDorvane>,
+              "CDorvane keeps its one virtual slot, the destructor");
 
 CDorvane::CDorvane() {
     InitializeVariables();
@@ -38,32 +55,18 @@ int CDorvane::GetNumberSubdirectories() { return SubdirectoriesList.GetNumberEle
 
 namespace {
 
-// Place 2: the file's name in the parent's drive and directory; a parent without a
-// directory stands for the root of its drive.
-std::string CandidateBesideParent(const CVeskString& parent, const std::string& fileName) {
-    const dorvane::platform::PathParts parts = Split(parent);
-    std::string candidate(parts.drive);
-    if (parts.directory.empty()) {
-        candidate += dorvane::platform::kSeparator;
-    } else {
-        candidate.append(parts.directory);
-    }
-    return candidate + fileName;
-}
-
-// Place 3: the file's name in the current directory, whatever its length, without a
-// doubled separator at a root. False when the current directory cannot be read.
-bool CandidateInCurrentDirectory(const std::string& fileName, std::string& candidate) {
-    if (!dorvane::platform::ActiveFileSystem().CurrentDirectory(candidate) || candidate.empty()) {
+// Places 1 to 3 for path, through the search engine; true, with path rewritten, when one
+// of them holds the file.
+bool FoundBeforeTheLastPlace(const CVeskString& parent, CVeskString& path) {
+    using namespace dorvane::search;
+    SearchControl control(Limits{}, 1);
+    Search search(View(parent), control, nullptr);
+    Answers answers(1);
+    search.Run({View(path)}, Place::CurrentDirectory, answers);
+    if (answers.OutcomeOf(0) != Outcome::Found) {
         return false;
     }
-    const dorvane::platform::PathParts parts = dorvane::platform::SplitPath(candidate);
-    const bool endsInSeparator =
-        parts.name.empty() && parts.extension.empty() && !parts.directory.empty();
-    if (!endsInSeparator) {
-        candidate += dorvane::platform::kSeparator;
-    }
-    candidate += fileName;
+    path = answers.Found(0);
     return true;
 }
 
@@ -74,26 +77,8 @@ bool CDorvane::ResolveFile(CVeskString& path) {
         return false;
     }
     try {
-        const std::string fileName = dorvane::FileNameOf(Split(path));
-        CVeskString choice;
-        if (DetermineIfFileExists(path, choice)) {
-            path = choice;
-            return true;
-        }
-        const CVeskString parent = GetParentFilename();
-        if (parent.GetLength() > 0 &&
-            DetermineIfFileExists(dorvane::ToVeskString(CandidateBesideParent(parent, fileName)),
-                                  choice)) {
-            path = choice;
-            return true;
-        }
-        std::string candidate;
-        if (CandidateInCurrentDirectory(fileName, candidate) &&
-            DetermineIfFileExists(dorvane::ToVeskString(candidate), choice)) {
-            path = choice;
-            return true;
-        }
-        return DetermineFileInSubdirectories(path);
+        return FoundBeforeTheLastPlace(GetParentFilename(), path) ||
+               DetermineFileInSubdirectories(path);
     } catch (...) {
         // Out of memory is the only thing that can throw here; the host sees a failed
         // call with its path unchanged, and the object is ready for the next one.

@@ -237,6 +237,48 @@ TEST(Differential, ResolveFileGivesWhatTheWrittenStepsGive) {
     }
 }
 
+// A batch answers every path as one ResolveFile per path would, in one process and one
+// current directory: batches that mix the four places, repeated names, names in several
+// subtrees, several bases (no parent), own directories that exist, absent and empty paths.
+TEST(Differential, BatchGivesWhatOneResolveFilePerPathGives) {
+    const int trees = TreeCount();
+    for (int seed = 0; seed < trees; ++seed) {
+        Dice dice(static_cast<std::uint64_t>(seed) + 7000003u);
+        TempTree tree;
+        const std::vector<std::string> directories = BuildTree(dice, tree);
+        const dorvane::test::ScopedCurrentDirectory inside(
+            tree.Root() / directories[dice.Below(directories.size())]);
+        for (const bool withParent : {true, false}) {
+            const std::string parent =
+                withParent ? tree.Dir(directories[dice.Below(directories.size())]) + "index.lst"
+                           : "";
+            std::vector<std::string> requests;
+            for (std::size_t i = 0, count = 1 + dice.Below(60); i < count; ++i) {
+                requests.push_back(RandomRequest(dice, tree, directories).path);
+                if (dice.OneIn(5)) {
+                    requests.push_back(requests[dice.Below(requests.size())]);  // repeated
+                }
+            }
+            std::vector<CVeskString> batch;
+            for (const std::string& request : requests) {
+                batch.emplace_back(request.c_str());
+            }
+            std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
+            CDorvane resolver;
+            resolver.SetParentFilename(CVeskString(parent.c_str()));
+            ASSERT_TRUE(DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data()));
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                const Outcome alone = ResolveWithLibrary(requests[i], parent);
+                ASSERT_NE(outcomes[i], DorvaneOutcome::Stopped);
+                ASSERT_EQ((Outcome{outcomes[i] == DorvaneOutcome::Found, std::string(batch[i])}),
+                          alone)
+                    << "tree seed " << seed << ", path '" << requests[i] << "' (" << i << " of "
+                    << requests.size() << "), parent '" << parent << "'";
+            }
+        }
+    }
+}
+
 // The protected members as a derived class calls them: the list GenerateSubdirectoriesList
 // leaves, and DetermineFileInSubdirectories with entries left in the list beforehand.
 TEST(Differential, ProtectedMembersGiveWhatTheWrittenStepsGive) {

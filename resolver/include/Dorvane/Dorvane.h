@@ -66,4 +66,7 @@ private:
     CVeskString ParentFilename;
 };
 
+// Many paths at once, and searches with a time limit and a progress callback.
+#include <Dorvane/DorvaneSearch.h>
+
 #endif

@@ -1,5 +1,5 @@
-#ifndef DORVANE_IDENTITYSET_H
-#define DORVANE_IDENTITYSET_H
+#ifndef DORVANE_SEARCH_IDENTITYSET_H
+#define DORVANE_SEARCH_IDENTITYSET_H
 
 // The directories a walk has entered, by identity: one flat table with open addressing,
 // so that entering a directory costs no allocation of its own and a lookup touches one
@@ -10,7 +10,7 @@
 
 #include "platform/Platform.h"
 
-namespace dorvane {
+namespace dorvane::search {
 
 class IdentitySet {
 public:
@@ -66,6 +66,6 @@ private:
     std::size_t m_Count = 0;
 };
 
-}  // namespace dorvane
+}  // namespace dorvane::search
 
 #endif

@@ -1,0 +1,95 @@
+#ifndef DORVANE_DORVANESEARCH_H
+#define DORVANE_DORVANESEARCH_H
+
+// Searches beyond one ResolveFile call, beside the class: many paths at once, and
+// searches that a host can bound in time, watch and stop. Each takes the parent file
+// from a CDorvane and answers every path exactly as that object's ResolveFile would.
+// Included by <Dorvane/Dorvane.h>.
+
+#include <Dorvane/DorvaneExport.h>
+#include <VeskUtility/VeskString.h>
+
+#include <cstddef>
+
+class CDorvane;
+
+// What became of one path. The numbers are those of the C interface's statuses.
+enum class DorvaneOutcome : int {
+    Found = 0,     // the path now names the file found
+    NotFound = 1,  // every place was searched (or the path was empty); the path is unchanged
+    Stopped = 2,   // the time limit or the progress callback ended the search before the
+                   // answer was certain; the path is unchanged
+};
+
+// The places a path is looked for in, in the order they are tried.
+enum class DorvanePlace : int {
+    OwnDirectory = 1,      // the directory the path names
+    ParentDirectory = 2,   // the parent file's directory
+    CurrentDirectory = 3,  // the process's current directory
+    BelowBase = 4,         // the directories below the parent's directory (or the path's own)
+};
+
+// How far a search has come.
+struct DorvaneProgress {
+    unsigned long Directories;  // directories listed so far in this call
+    std::size_t Settled;        // paths whose answer is certain
+    std::size_t Total;          // paths in the call
+};
+
+// Called after every directory the search lists (a listing that fails counts too).
+// Returns true to stop the search there: the paths whose answer is not yet certain come
+// back Stopped.
+typedef bool (*DorvaneProgressCallback)(void* context, const DorvaneProgress& progress);
+
+// A file that stood for a path in the directory that answered it.
+struct DorvaneCandidate {
+    const char* Name;  // the entry's own name
+    bool Readable;     // it opened for reading; only a readable file can be chosen
+    bool HasVersion;   // its name has an extension to read a version from
+    long Version;      // what that extension reads as (0 when it holds no digits)
+    bool Chosen;
+};
+
+// Why a path was resolved to the file it was. Valid during the callback only.
+struct DorvaneExplanation {
+    std::size_t Index;      // of the path in the call
+    DorvanePlace Place;     // the place that answered
+    const char* Directory;  // the directory that answered, spelled as the result spells it
+    const DorvaneCandidate* Candidates;  // the files standing for the path there, in the
+    std::size_t CandidateCount;          // directory's order; one of them is Chosen
+};
+
+// Called for every path found, when it is found.
+typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& explanation);
+
+// The options of one search call; nothing is kept between calls. The default sets no limit
+// and watches nothing, so that the search answers as ResolveFile does. Callbacks must not
+// throw.
+struct DorvaneSearchOptions {
+    unsigned long TimeLimitMilliseconds = 0;  // for the whole call; 0 sets none
+    DorvaneProgressCallback Progress = nullptr;
+    void* ProgressContext = nullptr;
+    DorvaneExplainCallback Explain = nullptr;
+    void* ExplainContext = nullptr;
+};
+
+// Resolves count paths in place, each as resolver.ResolveFile would resolve it, for about
+// the cost of reading every directory involved once: a directory that several paths look
+// in is listed once for all of them, and the tree below a base is walked once for all
+// its paths. A path found is rewritten; every other path is left exactly as it was.
+// Repeated and empty paths are allowed. outcomes, when not null, receives each path's
+// outcome. The parent is read from resolver; a subdirectory list that a derived class
+// left in it plays no part. Throws nothing. Returns false only when paths is null while
+// count is not 0, or when memory ran out; the outcomes then read Found for the paths
+// already rewritten and NotFound for all others, which are unchanged.
+DORVANE_API bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t count,
+                                     DorvaneOutcome* outcomes,
+                                     const DorvaneSearchOptions& options = DorvaneSearchOptions());
+
+// One path, as DorvaneResolveFiles would resolve it alone: with the default options, the
+// same answer as resolver.ResolveFile(path). NotFound when memory ran out.
+DORVANE_API DorvaneOutcome
+DorvaneResolveFile(CDorvane& resolver, CVeskString& path,
+                   const DorvaneSearchOptions& options = DorvaneSearchOptions());
+
+#endif

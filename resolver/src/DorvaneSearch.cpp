@@ -1,0 +1,122 @@
+// The C++ entry points beside the class: a batch of paths, and searches with options.
+// They hand everything to the search engine, as ResolveFile does.
+
+#include <Dorvane/Dorvane.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PathText.h"
+#include "search/Search.h"
+
+namespace {
+
+using namespace dorvane::search;
+
+bool ReportProgress(void* context, const Progress& progress) {
+    const auto* options = static_cast<const DorvaneSearchOptions*>(context);
+    return options->Progress(
+        options->ProgressContext,
+        DorvaneProgress{progress.directories, progress.settled, progress.total});
+}
+
+// Hands the engine's explanation to the host's callback in the header's terms.
+class ExplainToHost final : public Explainer {
+public:
+    explicit ExplainToHost(const DorvaneSearchOptions& options) : m_Options(options) {}
+
+    void Explain(std::size_t index, Place place, std::string_view directory,
+                 const std::vector<CandidateReport>& candidates) override {
+        std::vector<std::string> names;  // the host's strings end in a zero byte
+        names.reserve(candidates.size());
+        std::vector<DorvaneCandidate> hostCandidates;
+        hostCandidates.reserve(candidates.size());
+        for (const CandidateReport& candidate : candidates) {
+            names.emplace_back(candidate.name);
+            hostCandidates.push_back(DorvaneCandidate{names.back().c_str(), candidate.readable,
+                                                      candidate.hasVersion, candidate.version,
+                                                      candidate.chosen});
+        }
+        const std::string directoryText(directory);
+        m_Options.Explain(
+            m_Options.ExplainContext,
+            DorvaneExplanation{index, static_cast<DorvanePlace>(place), directoryText.c_str(),
+                               hostCandidates.data(), hostCandidates.size()});
+    }
+
+private:
+    const DorvaneSearchOptions& m_Options;
+};
+
+Limits LimitsOf(const DorvaneSearchOptions& options) {
+    Limits limits;
+    limits.timeLimitNanoseconds =
+        static_cast<std::uint64_t>(options.TimeLimitMilliseconds) * 1000000u;
+    if (options.Progress != nullptr) {
+        limits.progress = &ReportProgress;
+        limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
+    }
+    return limits;
+}
+
+DorvaneOutcome OutcomeFor(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Found:
+            return DorvaneOutcome::Found;
+        case Outcome::Stopped:
+            return DorvaneOutcome::Stopped;
+        default:
+            return DorvaneOutcome::NotFound;
+    }
+}
+
+}  // namespace
+
+bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t count,
+                         DorvaneOutcome* outcomes, const DorvaneSearchOptions& options) {
+    if (outcomes != nullptr) {
+        for (std::size_t i = 0; i < count; ++i) {
+            outcomes[i] = DorvaneOutcome::NotFound;
+        }
+    }
+    if (count == 0) {
+        return true;
+    }
+    if (paths == nullptr) {
+        return false;
+    }
+    try {
+        std::vector<std::string_view> requests(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            requests[i] = dorvane::View(paths[i]);
+        }
+        const CVeskString parent = resolver.GetParentFilename();
+        SearchControl control(LimitsOf(options), count);
+        ExplainToHost explainer(options);
+        Search search(dorvane::View(parent), control,
+                      options.Explain != nullptr ? &explainer : nullptr);
+        Answers answers(count);
+        search.Run(requests, Place::BelowBase, answers);
+        // Each outcome is written only once its path is, so that they agree even when
+        // memory runs out half way.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (answers.OutcomeOf(i) == Outcome::Found) {
+                paths[i] = answers.Found(i);
+            }
+            if (outcomes != nullptr) {
+                outcomes[i] = OutcomeFor(answers.OutcomeOf(i));
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+DorvaneOutcome DorvaneResolveFile(CDorvane& resolver, CVeskString& path,
+                                  const DorvaneSearchOptions& options) {
+    DorvaneOutcome outcome = DorvaneOutcome::NotFound;
+    DorvaneResolveFiles(resolver, &path, 1, &outcome, options);
+    return outcome;
+}

@@ -1,0 +1,164 @@
+#include "search/TargetNames.h"
+
+#include "platform/PathSplit.h"
+#include "platform/Platform.h"
+
+namespace dorvane::search {
+
+namespace {
+
+constexpr std::uint64_t kHashStart = 0xCBF29CE484222325u;  // FNV-1a, 64 bits
+constexpr std::uint64_t kHashFactor = 0x100000001B3u;
+
+std::uint64_t HashStep(std::uint64_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * kHashFactor;
+}
+
+std::uint64_t Hash(std::string_view text) {
+    std::uint64_t hash = kHashStart;
+    for (const char c : text) {
+        hash = HashStep(hash, c);
+    }
+    return hash;
+}
+
+// An entry's name upper-cased as the platform compares names, without an allocation for
+// the names a directory usually holds. A name of ASCII characters alone is upper-cased
+// here, as every platform does it; any other goes to the platform.
+class UpperCopy {
+public:
+    UpperCopy(std::string_view name, bool onlyAscii) {
+        char* copy = m_Short;
+        if (name.size() > sizeof(m_Short)) {
+            m_Long.assign(name);
+            copy = &m_Long[0];
+        } else {
+            name.copy(m_Short, name.size());
+        }
+        if (onlyAscii) {
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                if (copy[i] >= 'a' && copy[i] <= 'z') {
+                    copy[i] = static_cast<char>(copy[i] - 'a' + 'A');
+                }
+            }
+        } else {
+            platform::MakeNameUpper(copy, name.size());
+        }
+        m_Text = std::string_view(copy, name.size());
+    }
+    UpperCopy(const UpperCopy&) = delete;
+    UpperCopy& operator=(const UpperCopy&) = delete;
+
+    std::string_view Text() const { return m_Text; }
+
+private:
+    char m_Short[256];
+    std::string m_Long;
+    std::string_view m_Text;
+};
+
+}  // namespace
+
+TargetNames::Id TargetNames::Add(std::string_view fileName) {
+    std::string upper(fileName);
+    platform::MakeNameUpper(&upper[0], upper.size());
+    const std::uint64_t hash = Hash(upper);
+    const Id existing = Find(upper, hash);
+    if (existing != kNone) {
+        return existing;
+    }
+    if ((m_Names.size() + 1) * 2 > m_Slots.size()) {
+        Grow();
+    }
+    const Id id = static_cast<Id>(m_Names.size());
+    m_Names.push_back(Stored{m_Text.size(), upper.size()});
+    m_Text.append(upper);
+    const std::size_t mask = m_Slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (m_Slots[i].id != kNone) {
+        i = (i + 1) & mask;
+    }
+    m_Slots[i] = Slot{hash, id};
+    if (m_Lengths.size() <= upper.size()) {
+        m_Lengths.resize(upper.size() + 1, false);
+    }
+    m_Lengths[upper.size()] = true;
+    return id;
+}
+
+std::string_view TargetNames::Name(Id id) const {
+    const Stored& stored = m_Names[id];
+    return std::string_view(m_Text).substr(stored.offset, stored.length);
+}
+
+TargetNames::Match TargetNames::MatchEntry(std::string_view entryName) const {
+    // The last dot ends the name that a version stands for. A byte beyond ASCII may start
+    // a double-byte character, whose second byte is no dot: the platform's rules decide.
+    std::size_t lastDot = std::string_view::npos;
+    bool onlyAscii = true;
+    for (std::size_t i = 0; i < entryName.size(); ++i) {
+        if (static_cast<unsigned char>(entryName[i]) >= 0x80) {
+            onlyAscii = false;
+        } else if (entryName[i] == '.') {
+            lastDot = i;
+        }
+    }
+    if (!onlyAscii) {
+        const platform::PathParts parts = platform::SplitEntryName(entryName);
+        lastDot = parts.extension.empty() ? std::string_view::npos : parts.name.size();
+    }
+    const bool mayBeItself = LengthIsKnown(entryName.size());
+    const bool mayBeVersion = lastDot != std::string_view::npos && LengthIsKnown(lastDot);
+    Match match;
+    if (!mayBeItself && !mayBeVersion) {
+        return match;  // most entries of a large tree end here
+    }
+    const UpperCopy upper(entryName, onlyAscii);
+    std::uint64_t hash = kHashStart;
+    for (std::size_t i = 0; i < entryName.size(); ++i) {
+        if (i == lastDot && mayBeVersion) {
+            match.versionOf = Find(upper.Text().substr(0, lastDot), hash);
+        }
+        hash = HashStep(hash, upper.Text()[i]);
+    }
+    if (mayBeItself) {
+        match.itself = Find(upper.Text(), hash);
+    }
+    return match;
+}
+
+TargetNames::Id TargetNames::Find(std::string_view upperName, std::uint64_t hash) const {
+    if (m_Slots.empty()) {
+        return kNone;
+    }
+    const std::size_t mask = m_Slots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask; m_Slots[i].id != kNone;
+         i = (i + 1) & mask) {
+        if (m_Slots[i].hash == hash && Name(m_Slots[i].id) == upperName) {
+            return m_Slots[i].id;
+        }
+    }
+    return kNone;
+}
+
+void TargetNames::Grow() {
+    std::vector<Slot> larger(m_Slots.empty() ? 16 : m_Slots.size() * 2);
+    const std::size_t mask = larger.size() - 1;
+    for (const Slot& slot : m_Slots) {
+        if (slot.id == kNone) {
+            continue;
+        }
+        std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+        while (larger[i].id != kNone) {
+            i = (i + 1) & mask;
+        }
+        larger[i] = slot;
+    }
+    m_Slots.swap(larger);
+}
+
+bool TargetNames::LengthIsKnown(std::size_t length) const {
+    return length < m_Lengths.size() && m_Lengths[length];
+}
+
+}  // namespace dorvane::search
