@@ -1,4 +1,6 @@
-// The order of places that ResolveFile tries, on real directories.
+// The order of places that ResolveFile tries, on real directories. The cases that need a
+// stand-in file system (a root as the current directory or beside the parent, calls
+// counted) are in ResolveFileStandInTest.cpp.
 
 #include <gtest/gtest.h>
 
