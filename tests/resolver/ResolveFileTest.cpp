@@ -133,6 +133,29 @@ TEST(ResolveFile, VanishedCurrentDirectoryIsSkipped) {
     EXPECT_FALSE(Resolve("report.txt").found);
 }
 
+TEST(ResolveFile, ParentsDriveIsKeptInThePlaceBesideIt) {
+    // On POSIX a drive prefix is just the start of a relative name: "C:" is a directory
+    // in the current one. A place that lost the drive would look in the system's root;
+    // the copy in the current directory shows that.
+    TempTree tree;
+    tree.Files({"C:/proj/report.txt.3", "C:/report.txt.1", "report.txt.9"});
+    const ScopedCurrentDirectory inside(tree.Root());
+    struct Row {
+        const char* parent;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"C:/proj/index.lst", "C:/proj/report.txt.3"},
+        {"C:\\proj\\index.lst", "C:\\proj\\report.txt.3"},
+        {"C:index.lst", "C:/report.txt.1"},  // no directory: the drive's root
+    };
+    for (const Row& r : rows) {
+        const auto resolution = Resolve("gone/report.txt", r.parent);
+        EXPECT_TRUE(resolution.found) << r.parent;
+        EXPECT_EQ(resolution.path, r.expected) << r.parent;
+    }
+}
+
 TEST(ResolveFile, UnreadableMatchesLeaveThePathAlone) {
     TempTree tree;
     tree.Files({"d/report.txt.3", "proj/index.lst", "proj/report.txt"});
