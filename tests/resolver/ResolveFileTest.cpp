@@ -1,4 +1,6 @@
-// The order of places that ResolveFile tries, on real directories.
+// The order of places that ResolveFile tries, on real directories. The cases that need a
+// stand-in file system (a root as the current directory or beside the parent, calls
+// counted) are in ResolveFileStandInTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,29 @@ TEST(ResolveFile, VanishedCurrentDirectoryIsSkipped) {
     EXPECT_TRUE(resolution.found) << "the places after it are still tried";
     EXPECT_EQ(resolution.path, tree.Dir("proj/sub") + "report.txt");
     EXPECT_FALSE(Resolve("report.txt").found);
+}
+
+TEST(ResolveFile, ParentsDriveIsKeptInThePlaceBesideIt) {
+    // On POSIX a drive prefix is just the start of a relative name: "C:" is a directory
+    // in the current one. A place that lost the drive would look in the system's root;
+    // the copy in the current directory shows that.
+    TempTree tree;
+    tree.Files({"C:/proj/report.txt.3", "C:/report.txt.1", "report.txt.9"});
+    const ScopedCurrentDirectory inside(tree.Root());
+    struct Row {
+        const char* parent;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"C:/proj/index.lst", "C:/proj/report.txt.3"},
+        {"C:\\proj\\index.lst", "C:\\proj\\report.txt.3"},
+        {"C:index.lst", "C:/report.txt.1"},  // no directory: the drive's root
+    };
+    for (const Row& r : rows) {
+        const auto resolution = Resolve("gone/report.txt", r.parent);
+        EXPECT_TRUE(resolution.found) << r.parent;
+        EXPECT_EQ(resolution.path, r.expected) << r.parent;
+    }
 }
 
 TEST(ResolveFile, UnreadableMatchesLeaveThePathAlone) {

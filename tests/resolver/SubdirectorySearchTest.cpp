@@ -192,6 +192,45 @@ TEST(DetermineFileInSubdirectories, LinkCyclesEndAndTheFileIsFound) {
               fs::canonical(tree.Path("base/b/deeper/report.txt.2")));
 }
 
+TEST(DetermineFileInSubdirectories, LinksToDirectoriesAreFollowed) {
+    // The only way to the file leads through a link to a directory outside the base; a
+    // link to a file is no subdirectory.
+    TempTree tree;
+    tree.Files({"base/index.lst", "base/plain/keep", "elsewhere/inner/report.txt.2", "file"});
+    fs::create_directory_symlink(tree.Root() / "elsewhere", tree.Root() / "base/linked");
+    fs::create_symlink(tree.Root() / "file", tree.Root() / "base/file-link");
+    const dorvane::test::ScopedCurrentDirectory inside(tree.Root());
+
+    DorvaneProbe probe;
+    std::vector<std::string> listed = Generate(probe, tree.Dir("base"));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{tree.Dir("base/linked"), tree.Dir("base/linked/inner"),
+                                        tree.Dir("base/plain")}));
+
+    const auto resolution = dorvane::test::Resolve("gone/report.txt", tree.Path("base/index.lst"));
+    EXPECT_TRUE(resolution.found);
+    EXPECT_EQ(resolution.path, tree.Dir("base/linked/inner") + "report.txt.2")
+        << "spelled through the link";
+}
+
+TEST(DetermineFileInSubdirectories, DirectoriesWhoseNameHoldsABackslashAreNeitherListedNorEntered) {
+    // The resolver reads a backslash as a separator: a\b would name base/a/b.
+    TempTree tree;
+    tree.Files({"base/index.lst", "base/a\\b/report.txt.4", "base/a\\b/inner/report.txt.5",
+                "base/ok/keep"});
+    ASSERT_TRUE(fs::is_directory(tree.Root() / "base" / "a\\b"));
+    const dorvane::test::ScopedCurrentDirectory inside(tree.Root());
+
+    DorvaneProbe probe;
+    EXPECT_EQ(Generate(probe, tree.Dir("base")), std::vector<std::string>{tree.Dir("base/ok")});
+
+    const std::string request = "gone/report.txt";
+    const auto resolution = dorvane::test::Resolve(request, tree.Path("base/index.lst"));
+    EXPECT_FALSE(resolution.found) << resolution.path;
+    EXPECT_EQ(resolution.path, request);
+}
+
 TEST(DetermineFileInSubdirectories, DeepTreeOnASmallStackWithFewDescriptors) {
     TempTree tree;
     std::string deep = "base";

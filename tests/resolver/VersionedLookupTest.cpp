@@ -1,5 +1,6 @@
 // The versioned lookup in one directory, through the protected member a derived class
-// calls.
+// calls. Where the listing order decides, a stand-in file system fixes it:
+// VersionedLookupStandInTest.cpp.
 
 #include <gtest/gtest.h>
 
