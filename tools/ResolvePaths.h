@@ -15,15 +15,15 @@ struct ResultStreams {
     std::FILE* missing;
 };
 
-// Resolves each path with one resolver, beside parent (empty: none), and reports it.
-// Returns the exit status: 0 when every path resolved, 1 otherwise or when the results
-// could not be written.
+// Resolves the paths together, beside parent (empty: none), each as one ResolveFile of it
+// would, and reports each in the order given. Returns the exit status: 0 when every path
+// resolved, 1 otherwise or when the results could not be written.
 int ResolvePaths(const std::vector<std::string>& paths, const std::string& parent,
                  ResultStreams streams);
 
-// The same for the lines of input: one path a line, a carriage return before the line
-// end dropped, blank lines skipped. A line that holds a zero byte names no file and is
-// reported as not found.
+// The same for the lines of input, read to the end first: one path a line, a carriage
+// return before the line end dropped, blank lines skipped. A line that holds a zero byte
+// names no file and is reported as not found.
 int ResolveLines(std::istream& input, const std::string& parent, ResultStreams streams);
 
 }  // namespace dorvane::tool
