@@ -33,10 +33,9 @@ std::string NativePath(std::string_view path) {
         return ".";
     }
     std::string native(path);
-    for (char& c : native) {
-        if (c == '\\') {
-            c = '/';
-        }
+    for (std::size_t at = native.find('\\'); at != std::string::npos;
+         at = native.find('\\', at + 1)) {
+        native[at] = '/';
     }
     return native;
 }

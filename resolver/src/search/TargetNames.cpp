@@ -22,12 +22,46 @@ std::uint64_t Hash(std::string_view text) {
     return hash;
 }
 
+// True when the character set of names has double-byte characters, whose second byte
+// the platform's rules step over. It does not change while the process runs.
+bool NamesHaveLeadBytes() {
+    static const bool haveLeadBytes = [] {
+        for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+            if (platform::IsLeadByte(static_cast<unsigned char>(byte))) {
+                return true;
+            }
+        }
+        return false;
+    }();
+    return haveLeadBytes;
+}
+
+// Where the last extension of an entry's name begins, as the platform splits names; npos
+// when it has none.
+std::size_t LastDot(std::string_view entryName) {
+    if (!NamesHaveLeadBytes()) {
+        return entryName.rfind('.');
+    }
+    const platform::PathParts parts = platform::SplitEntryName(entryName);
+    return parts.extension.empty() ? std::string_view::npos : parts.name.size();
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // An entry's name upper-cased as the platform compares names, without an allocation for
 // the names a directory usually holds. A name of ASCII characters alone is upper-cased
 // here, as every platform does it; any other goes to the platform.
 class UpperCopy {
 public:
-    UpperCopy(std::string_view name, bool onlyAscii) {
+    explicit UpperCopy(std::string_view name) {
+        const bool onlyAscii = IsAscii(name);
         char* copy = m_Short;
         if (name.size() > sizeof(m_Short)) {
             m_Long.assign(name);
@@ -83,6 +117,7 @@ TargetNames::Id TargetNames::Add(std::string_view fileName) {
         m_Lengths.resize(upper.size() + 1, false);
     }
     m_Lengths[upper.size()] = true;
+    NoteFirstByte(upper);
     return id;
 }
 
@@ -92,28 +127,19 @@ std::string_view TargetNames::Name(Id id) const {
 }
 
 TargetNames::Match TargetNames::MatchEntry(std::string_view entryName) const {
-    // The last dot ends the name that a version stands for. A byte beyond ASCII may start
-    // a double-byte character, whose second byte is no dot: the platform's rules decide.
-    std::size_t lastDot = std::string_view::npos;
-    bool onlyAscii = true;
-    for (std::size_t i = 0; i < entryName.size(); ++i) {
-        if (static_cast<unsigned char>(entryName[i]) >= 0x80) {
-            onlyAscii = false;
-        } else if (entryName[i] == '.') {
-            lastDot = i;
-        }
-    }
-    if (!onlyAscii) {
-        const platform::PathParts parts = platform::SplitEntryName(entryName);
-        lastDot = parts.extension.empty() ? std::string_view::npos : parts.name.size();
+    // Most entries of a large tree are refused here, by their first byte, their length
+    // and where their last dot stands, before a byte is upper-cased or hashed.
+    if (entryName.empty() || !m_FirstBytes[static_cast<unsigned char>(entryName[0])]) {
+        return Match{};
     }
     const bool mayBeItself = LengthIsKnown(entryName.size());
+    const std::size_t lastDot = LastDot(entryName);
     const bool mayBeVersion = lastDot != std::string_view::npos && LengthIsKnown(lastDot);
     Match match;
     if (!mayBeItself && !mayBeVersion) {
-        return match;  // most entries of a large tree end here
+        return match;
     }
-    const UpperCopy upper(entryName, onlyAscii);
+    const UpperCopy upper(entryName);
     std::uint64_t hash = kHashStart;
     for (std::size_t i = 0; i < entryName.size(); ++i) {
         if (i == lastDot && mayBeVersion) {
@@ -155,6 +181,21 @@ void TargetNames::Grow() {
         larger[i] = slot;
     }
     m_Slots.swap(larger);
+}
+
+// Records which bytes an entry standing for upperName can begin with: the name's own first
+// byte and, for an ASCII letter, its lower case. A byte beyond ASCII may upper-case to any
+// other by the platform's rules (even to an ASCII letter), so every such byte stays
+// possible. An empty name is stood for by entries that begin with their only dot.
+void TargetNames::NoteFirstByte(std::string_view upperName) {
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        m_FirstBytes[byte] = true;
+    }
+    const unsigned char first = upperName.empty() ? '.' : static_cast<unsigned char>(upperName[0]);
+    m_FirstBytes[first] = true;
+    if (first >= 'A' && first <= 'Z') {
+        m_FirstBytes[first - 'A' + 'a'] = true;
+    }
 }
 
 bool TargetNames::LengthIsKnown(std::size_t length) const {

@@ -5,6 +5,7 @@
 // for. Every lookup, in one directory or below a base, asks it; it answers in constant
 // time however many names a search holds.
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,12 +49,16 @@ private:
 
     Id Find(std::string_view upperName, std::uint64_t hash) const;
     void Grow();
+    void NoteFirstByte(std::string_view upperName);
     bool LengthIsKnown(std::size_t length) const;
 
     std::string m_Text;  // the upper-cased names, one after the other
     std::vector<Stored> m_Names;
-    std::vector<Slot> m_Slots;    // open addressing; a power of two, at most half full
-    std::vector<bool> m_Lengths;  // the lengths of the names held, for a quick refusal
+    std::vector<Slot> m_Slots;  // open addressing; a power of two, at most half full
+    // For a quick refusal: the lengths of the names held, and the bytes an entry standing
+    // for one of them can begin with.
+    std::vector<bool> m_Lengths;
+    std::bitset<256> m_FirstBytes;
 };
 
 // Which of the names of a TargetNames a search still wants: a flag for each id, so that
