@@ -20,11 +20,17 @@ function(dorvane_code_page_932_test target filter)
     if(NOT DORVANE_WINE_ENVIRONMENT)
         return()
     endif()
-    add_test(NAME ${target}_cp932 COMMAND ${target} --gtest_filter=${filter})
+    add_test(NAME ${target}_cp932
+        COMMAND ${CMAKE_COMMAND}
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -DPROGRAM=$<TARGET_FILE:${target}>
+            -DARGUMENTS=--gtest_filter=${filter}
+            -DLOCALE_FILE=${DORVANE_LOCALE_DIR}/ja_JP.UTF-8
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/RunWithLocale.cmake)
     set_tests_properties(${target}_cp932 PROPERTIES
         ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT};LOCPATH=${DORVANE_LOCALE_DIR};LC_ALL=ja_JP.UTF-8"
         FIXTURES_REQUIRED "wine;cp932_locale"
-        SKIP_REGULAR_EXPRESSION "no code page 932 here"
+        SKIP_REGULAR_EXPRESSION "SKIPPED: |no code page 932 here"
         TIMEOUT 900)
 endfunction()
 
