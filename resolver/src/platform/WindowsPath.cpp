@@ -25,7 +25,8 @@ namespace {
 // the resolver never does. A path of kVerbatimFrom characters or more takes the verbatim
 // form; a shorter one keeps the plain form, so that short paths are read as they always
 // were. Made whole, an absolute path never grows ("." and ".." components, doubled
-// separators and trailing dots only go), so the path as given is what is measured.
+// separators and trailing dots only go), so the path as given, in UTF-16 units, is what
+// is measured.
 constexpr std::size_t kVerbatimFrom = MAX_PATH;
 
 constexpr std::wstring_view kVerbatimPrefix = L"\\\\?\\";
