@@ -97,7 +97,7 @@ TEST(ResolveFile, FailuresLeaveThePathExactlyAsItWas) {
 
 TEST(ResolveFile, LongCurrentDirectoryIsUsedWhole) {
 #if defined(_WIN32)
-    // The ANSI file calls of Windows take paths of at most MAX_PATH (260) characters; the
+    // Windows keeps a process's current directory below MAX_PATH (260) characters; the
     // directory is as long as that leaves beside the temporary root.
     constexpr std::size_t kLength = 150;
     constexpr std::size_t kSegment = 50;

@@ -1,5 +1,6 @@
 // What only Windows can show: sharing modes and device names, drives and their current
-// directories, upper-casing that follows the ANSI code page, and directory links.
+// directories, upper-casing that follows the ANSI code page, directory links, and paths
+// longer than MAX_PATH.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DorvaneProbe.h"
 #include "TempTree.h"
@@ -160,16 +162,151 @@ TEST(WindowsLinks, CyclesThroughDirectoryLinksEndAndTheFileIsFound) {
     if (base.empty()) {
         GTEST_SKIP() << "this system makes no directory links";
     }
-    DorvaneProbe probe;
-    probe.GenerateSubdirectoriesList(CVeskString(base.c_str()));
-    EXPECT_EQ(probe.Subdirectories().size(), 3u)
-        << "a, b and deeper once each, under whichever path came first";
-    probe.ClearSubdirectoriesList();
+    // In the verbatim form the directories' identities are read without the "." that
+    // names a directory in the plain form; the cycles end there too.
+    for (const std::string& spelling : {base, "\\\\?\\" + base}) {
+        DorvaneProbe probe;
+        probe.GenerateSubdirectoriesList(CVeskString(spelling.c_str()));
+        EXPECT_EQ(probe.Subdirectories().size(), 3u)
+            << spelling << ": a, b and deeper once each, under whichever path came first";
+        probe.ClearSubdirectoriesList();
 
-    const auto resolution = Resolve("report.txt", base + "index.lst");
-    EXPECT_TRUE(resolution.found);
-    EXPECT_TRUE(fs::equivalent(resolution.path, base + "b\\deeper\\report.txt.2"))
-        << resolution.path;
+        const auto resolution = Resolve("report.txt", spelling + "index.lst");
+        EXPECT_TRUE(resolution.found) << spelling;
+        EXPECT_TRUE(fs::equivalent(resolution.path, base + "b\\deeper\\report.txt.2"))
+            << resolution.path;
+    }
+}
+
+// The tree of paths longer than MAX_PATH that the build lays out natively (see
+// tests/windows/MakeLongTree.cmake) and names in DORVANE_LONG_TREE; empty without it.
+std::string LongTree() {
+    const char* prepared = std::getenv("DORVANE_LONG_TREE");
+    return prepared != nullptr ? prepared : std::string();
+}
+
+// The long tree's directory of about 400 characters, below root (the tree's name on a
+// drive or a share), ending in "\".
+std::string DeepIn(const std::string& root) {
+    std::string deep = root + "\\long\\";
+    for (int level = 0; level < 6; ++level) {
+        deep += std::string(60, 'd') + "\\";
+    }
+    return deep;
+}
+
+std::string WithSlashes(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return path;
+}
+
+constexpr std::size_t kMaxPath = 260;  // MAX_PATH, the terminator included
+
+TEST(WindowsLongPaths, PlacesOneTwoAndFourReachALongDirectory) {
+    const std::string tree = LongTree();
+    if (tree.empty()) {
+        GTEST_SKIP() << "the long tree is laid out by the build under Wine (DORVANE_LONG_TREE)";
+    }
+    // The current directory holds none of the names, so place 3 finds nothing.
+    TempTree elsewhere;
+    const ScopedCurrentDirectory inside(elsewhere.Root());
+    struct Row {
+        std::string row;
+        std::string request;
+        std::string parent;
+        std::string expected;
+    };
+    std::vector<Row> rows;
+    // Every result keeps the caller's spelling: the verbatim form only where the caller
+    // wrote it, "/", "." and ".." where the caller wrote them.
+    const auto addRows = [&rows](const std::string& form, const std::string& deep) {
+        rows.push_back({form + ", place 1", deep + "report.txt", "", deep + "report.txt.3"});
+        rows.push_back(
+            {form + ", place 2", "gone\\report.txt", deep + "index.lst", deep + "report.txt.3"});
+        rows.push_back({form + ", place 4", "notes.txt", deep + "index.lst",
+                        deep + "sub\\deeper\\notes.txt.2"});
+    };
+    const std::string deep = DeepIn(tree);
+    addRows("on a drive", deep);
+    const std::string spelt = WithSlashes(deep) + "./sub/../";
+    addRows("spelt with '/', '.' and '..'", spelt);
+    addRows("in the verbatim form", "\\\\?\\" + deep);
+    if (const char* share = std::getenv("DORVANE_LONG_TREE_SHARE")) {
+        addRows("on a share", DeepIn(share));
+    }
+    ASSERT_GT(deep.size(), 390u);
+    for (const Row& r : rows) {
+        const auto resolution = Resolve(r.request, r.parent);
+        EXPECT_TRUE(resolution.found) << r.row;
+        EXPECT_EQ(resolution.path, r.expected) << r.row;
+        EXPECT_GT(resolution.path.size(), kMaxPath) << r.row;
+    }
+}
+
+TEST(WindowsLongPaths, PathsAroundMaxPathAreFound) {
+    // For each length N the build made <tree>\edge\<p...>\ab.txt of N characters, in a
+    // directory whose search pattern <directory>*.txt* has N characters too.
+    const std::string tree = LongTree();
+    if (tree.empty()) {
+        GTEST_SKIP() << "the long tree is laid out by the build under Wine (DORVANE_LONG_TREE)";
+    }
+    const std::string edge = tree + "\\edge\\";
+    for (const std::size_t length : {kMaxPath - 1, kMaxPath, kMaxPath + 1}) {
+        if (length < edge.size() + 8 || length - edge.size() - 7 > 255) {
+            GTEST_SKIP() << "the build folder's path is too long for a path of " << length;
+        }
+        const std::string directory = edge + std::string(length - edge.size() - 7, 'p') + "\\";
+        const std::string path = directory + "ab.txt";
+        ASSERT_EQ(path.size(), length);
+        DorvaneProbe probe;
+        EXPECT_TRUE(probe.FileExists(CVeskString(path.c_str()))) << length;
+        EXPECT_EQ(Lookup(probe, path), path) << length;
+    }
+}
+
+TEST(WindowsCodePage, CodePage1252NamesInALongDirectory) {
+    const std::string tree = LongTree();
+    if (tree.empty() || dorvane::test::AnsiCodePage() != 1252) {
+        GTEST_SKIP() << "needs the long tree (DORVANE_LONG_TREE) and code page 1252, not "
+                     << dorvane::test::AnsiCodePage();
+    }
+    const std::string deep = DeepIn(tree);
+    DorvaneProbe probe;
+    EXPECT_EQ(Lookup(probe, deep + "\xC4RGER.TXT"), deep + "\xE4rger.txt");
+    // Code page 1252 cannot spell the directories \u03C9mega, \u8868 and \u30FBd; a
+    // best-fit stand-in (\xB7d for the last) would name a directory that is not there.
+    probe.GenerateSubdirectoriesList(CVeskString(deep.c_str()));
+    EXPECT_EQ(probe.Subdirectories(),
+              (std::vector<std::string>{deep + "sub\\", deep + "sub\\deeper\\"}));
+}
+
+TEST(WindowsCodePage, CodePage932NamesAndInvalidBytesInALongDirectory) {
+    const std::string tree = LongTree();
+    if (tree.empty() || dorvane::test::AnsiCodePage() != 932) {
+        GTEST_SKIP() << "no code page 932 here (the ANSI code page is "
+                     << dorvane::test::AnsiCodePage() << "), or no long tree (DORVANE_LONG_TREE)";
+    }
+    const std::string deep = DeepIn(tree);
+    // \u8868 is 0x95 0x5C: its second byte is a backslash, which must not separate.
+    const std::string table = deep + "\x95\x5C\\report.txt";
+    const auto doubleByte = Resolve(table);
+    EXPECT_TRUE(doubleByte.found);
+    EXPECT_EQ(doubleByte.path, table + ".1");
+
+    // 0x81 0x45 spells \u30FB; 0x81 0x20 spells nothing, and the system's own guess
+    // would read it as \u30FB and reach the same directory.
+    const std::string spelt = deep + "\x81\x45" + "d\\report.txt";
+    const std::string invalid = deep + "\x81\x20" + "d\\report.txt";
+    DorvaneProbe probe;
+    EXPECT_TRUE(probe.FileExists(CVeskString(spelt.c_str())));
+    const auto refused = Resolve(invalid);
+    EXPECT_FALSE(refused.found);
+    EXPECT_EQ(refused.path, invalid);
+    EXPECT_FALSE(probe.FileExists(CVeskString(invalid.c_str())));
 }
 
 }  // namespace

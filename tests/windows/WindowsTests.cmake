@@ -12,13 +12,42 @@ function(dorvane_emulated_test test)
     endif()
 endfunction()
 
+# dorvane_code_page_932_test(target filter): under Wine, runs the tests of target that
+# filter selects once more, with the ANSI code page 932, whose double-byte characters
+# and invalid byte sequences the usual code page 1252 cannot show. The run reports
+# itself skipped where the locale could not be made.
+function(dorvane_code_page_932_test target filter)
+    if(NOT DORVANE_WINE_ENVIRONMENT)
+        return()
+    endif()
+    add_test(NAME ${target}_cp932
+        COMMAND ${CMAKE_COMMAND}
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -DPROGRAM=$<TARGET_FILE:${target}>
+            -DARGUMENTS=--gtest_filter=${filter}
+            -DLOCALE_FILE=${DORVANE_LOCALE_DIR}/ja_JP.UTF-8
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/RunWithLocale.cmake)
+    set_tests_properties(${target}_cp932 PROPERTIES
+        ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT};LOCPATH=${DORVANE_LOCALE_DIR};LC_ALL=ja_JP.UTF-8"
+        FIXTURES_REQUIRED "wine;cp932_locale"
+        SKIP_REGULAR_EXPRESSION "SKIPPED: |no code page 932 here"
+        TIMEOUT 900)
+endfunction()
+
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
-    # A tree with link cycles, laid out natively, and its name under Wine, whose drive Z:
-    # is the root of the file system.
+    # A tree with link cycles and a tree of paths longer than MAX_PATH, laid out
+    # natively, and their names under Wine, whose drive Z: is the root of the file
+    # system. The long tree is also the share \\localhost\dorvane-long-tree: Wine finds
+    # a share as a link in the prefix's dosdevices/unc.
+    set(winePrefix ${CMAKE_BINARY_DIR}/wine-prefix)
     set(linkedTree ${CMAKE_BINARY_DIR}/linked-tree)
+    set(longTree ${CMAKE_BINARY_DIR}/long-tree)
     string(REPLACE "/" "\\" linkedTreeOnZ "Z:${linkedTree}")
-    set(DORVANE_WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all"
-        "DORVANE_LINKED_TREE=${linkedTreeOnZ}")
+    string(REPLACE "/" "\\" longTreeOnZ "Z:${longTree}")
+    set(DORVANE_WINE_ENVIRONMENT "WINEPREFIX=${winePrefix}" "WINEDEBUG=-all"
+        "DORVANE_LINKED_TREE=${linkedTreeOnZ}" "DORVANE_LONG_TREE=${longTreeOnZ}"
+        "DORVANE_LONG_TREE_SHARE=\\\\localhost\\dorvane-long-tree")
+    set(DORVANE_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
     list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
     get_filename_component(wineDirectory ${wine} DIRECTORY)
     find_program(DORVANE_WINESERVER wineserver HINTS ${wineDirectory} REQUIRED)
@@ -30,6 +59,17 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
         COMMAND ${CMAKE_COMMAND} -DROOT=${linkedTree}
             -P ${CMAKE_CURRENT_LIST_DIR}/MakeLinkedTree.cmake)
     set_tests_properties(linked_tree_ready PROPERTIES FIXTURES_SETUP wine)
+    # After the prefix, which holds the share's link.
+    add_test(NAME long_tree_ready
+        COMMAND ${CMAKE_COMMAND} -DROOT=${longTree}
+            -DSHARE_LINK=${winePrefix}/dosdevices/unc/localhost/dorvane-long-tree
+            -P ${CMAKE_CURRENT_LIST_DIR}/MakeLongTree.cmake)
+    set_tests_properties(long_tree_ready PROPERTIES
+        FIXTURES_SETUP wine DEPENDS wine_prefix_ready)
+    add_test(NAME cp932_locale_ready
+        COMMAND ${CMAKE_COMMAND} -DLOCALE=ja_JP -DLOCALE_DIR=${DORVANE_LOCALE_DIR}
+            -P ${CMAKE_CURRENT_LIST_DIR}/MakeLocale.cmake)
+    set_tests_properties(cp932_locale_ready PROPERTIES FIXTURES_SETUP cp932_locale)
     # Waits until the server has gone, which it does a few seconds after the last
     # program, so that the test step leaves nothing running.
     add_test(NAME wine_server_gone COMMAND ${DORVANE_WINESERVER} -w)

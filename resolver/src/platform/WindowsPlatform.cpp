@@ -1,6 +1,9 @@
-// The platform layer on Windows. Names are bytes in the ANSI code page, as the host hands
-// them over, so the system is asked through its ANSI entry points; both separators are
-// accepted, since the system reads either.
+// The platform layer on Windows. Hosts hand over paths as bytes in the ANSI code page;
+// the system is asked through its wide entry points, which reach paths of any length the
+// file system allows. Every path goes through ToSystemPath (exact conversion, the
+// verbatim form for long absolute paths) and every name comes back through
+// NarrowToAnsiCodePage, so that no character is ever guessed on the way. Both
+// separators are accepted, since the system reads either.
 
 #if !defined(WIN32_LEAN_AND_MEAN)
 #define WIN32_LEAN_AND_MEAN
@@ -10,11 +13,10 @@
 #endif
 
 #include "platform/Platform.h"
+#include "platform/WindowsPath.h"
 
-#include <io.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <limits>
 
 namespace dorvane::platform {
@@ -44,15 +46,21 @@ using ScopedFile = ScopedHandle<CloseHandle>;
 
 // The identity of the directory that a prefix names: "" the current directory, "C:" the
 // current directory of drive C, anything else the directory it ends in. A "." appended
-// names the directory itself in each of these forms. Opening it follows junctions and
+// names the directory itself in each of these forms; a verbatim prefix, in which the
+// system would read "." as a name, names it already. Opening it follows junctions and
 // directory links, so every path that reaches one directory gives the same identity.
 bool ReadIdentity(std::string_view directory, FileIdentity& identity) {
     std::string itself(directory);
-    itself += '.';
-    const ScopedFile handle(CreateFileA(itself.c_str(), FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
+    if (!IsVerbatimPath(directory)) {
+        itself += '.';
+    }
+    std::wstring path;
+    if (!ToSystemPath(itself, path)) {
+        return false;
+    }
+    const ScopedFile handle(CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION information;
     if (handle.Get() == INVALID_HANDLE_VALUE ||
         !GetFileInformationByHandle(handle.Get(), &information)) {
@@ -64,42 +72,20 @@ bool ReadIdentity(std::string_view directory, FileIdentity& identity) {
     return true;
 }
 
-// Adds one entry of a search that the caller's filter keeps. A name that the ANSI code
-// page cannot spell comes back with "?" in it, a character no file name holds: such an
-// entry can neither be opened nor listed under that name, so it is left out.
-void AddEntry(const WIN32_FIND_DATAA& entry, const EntryFilter* filter, DirectoryListing& listing) {
-    const std::string_view name(entry.cFileName);
+// Adds one entry of a search that the caller's filter keeps, its name spelt in the ANSI
+// code page (name is the caller's buffer, reused from entry to entry). A name that the
+// code page cannot spell is left out: under no spelling can it be opened or listed.
+void AddEntry(const WIN32_FIND_DATAW& entry, const EntryFilter* filter, std::string& name,
+              DirectoryListing& listing) {
+    if (!NarrowToAnsiCodePage(entry.cFileName, name)) {
+        return;
+    }
     const bool isDirectory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const EntryKind kind = isDirectory ? EntryKind::Directory : EntryKind::File;
-    if ((filter != nullptr && !filter->Keep(name, kind)) ||
-        name.find('?') != std::string_view::npos) {
+    if (filter != nullptr && !filter->Keep(name, kind)) {
         return;
     }
     listing.Add(name, kind);
-}
-
-// Converts a name from UTF-16 to the ANSI code page; false when a character has no exact
-// spelling there, since a best-fit stand-in could name another file.
-bool ToAnsiCodePage(const std::wstring& wide, std::string& narrow) {
-    if (wide.empty()) {
-        narrow.clear();
-        return true;
-    }
-    // UTF-8 spells every character and takes neither the flag nor the question.
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* const usedDefaultQuestion = utf8 ? nullptr : &usedDefault;
-    const int wideLength = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0,
-                                           nullptr, usedDefaultQuestion);
-    if (length <= 0 || usedDefault) {
-        return false;
-    }
-    narrow.assign(static_cast<std::size_t>(length), '\0');
-    return WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, &narrow[0], length, nullptr,
-                               usedDefaultQuestion) == length &&
-           !usedDefault;
 }
 
 class WindowsFileSystem final : public FileSystem {
@@ -110,12 +96,16 @@ public:
     bool ListDirectory(std::string_view directory, std::string_view namePattern,
                        DirectoryListing& listing, const EntryFilter* filter) override {
         listing.Clear();
+        std::string patternText(directory);
+        patternText.append(namePattern);
+        std::wstring pattern;
+        if (!ToSystemPath(patternText, pattern)) {
+            return false;
+        }
         FileIdentity identity;
         const bool hasIdentity = ReadIdentity(directory, identity);
-        std::string pattern(directory);
-        pattern.append(namePattern);
-        WIN32_FIND_DATAA entry;
-        const ScopedSearch search(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry,
+        WIN32_FIND_DATAW entry;
+        const ScopedSearch search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
                                                    FindExSearchNameMatch, nullptr,
                                                    FIND_FIRST_EX_LARGE_FETCH));
         if (search.Get() == INVALID_HANDLE_VALUE) {
@@ -127,9 +117,10 @@ public:
             listing.SetIdentity(identity);
             return true;
         }
+        std::string name;
         do {
-            AddEntry(entry, filter, listing);
-        } while (FindNextFileA(search.Get(), &entry));
+            AddEntry(entry, filter, name, listing);
+        } while (FindNextFileW(search.Get(), &entry));
         if (GetLastError() != ERROR_NO_MORE_FILES) {
             listing.Clear();
             return false;
@@ -140,21 +131,20 @@ public:
         return true;
     }
 
-    // The runtime's open with mode "r" asks for read access and shares reading and
-    // writing, so it fails exactly for what cannot be read now: a missing file, a
+    // Opens as the runtime's open with mode "r" does: read access, reading and writing
+    // shared. So it fails exactly for what cannot be read now: a missing file, a
     // directory, a file the process may not read, and one that another holder keeps open
     // without read sharing. Only a file on a disk counts: a device name such as NUL or
     // CON opens as well, in any directory.
     bool CanOpenForReading(std::string_view path) override {
-        const std::string native(path);
-        std::FILE* file = std::fopen(native.c_str(), "r");
-        if (file == nullptr) {
+        std::wstring native;
+        if (!ToSystemPath(path, native)) {
             return false;
         }
-        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-        const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;
-        std::fclose(file);
-        return onDisk;
+        const ScopedFile file(CreateFileW(native.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.Get() != INVALID_HANDLE_VALUE && GetFileType(file.Get()) == FILE_TYPE_DISK;
     }
 
     // Read through the wide call, which gives the whole directory whatever its length
@@ -168,7 +158,7 @@ public:
             }
             if (length < wide.size()) {
                 wide.resize(length);
-                return ToAnsiCodePage(wide, directory);
+                return NarrowToAnsiCodePage(wide, directory);
             }
             // Too small: length is the size needed, the terminator included. The loop
             // goes on in case the directory changed and grew meanwhile.
