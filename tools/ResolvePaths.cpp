@@ -122,8 +122,13 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     bool searched = true;
     if (settings.timeoutMilliseconds != 0) {
         options.TimeLimitMilliseconds = MillisecondsLeft(settings);
-        if (options.TimeLimitMilliseconds == 0) {  // the limit passed before the search
-            outcomes.assign(batch.size(), DorvaneOutcome::Stopped);
+        if (options.TimeLimitMilliseconds == 0) {
+            // The limit passed before the search began (reading standard input): every
+            // path is stopped but an empty one, which names no file whatever the time.
+            for (std::size_t b = 0; b < batch.size(); ++b) {
+                outcomes[b] =
+                    batch[b].GetLength() == 0 ? DorvaneOutcome::NotFound : DorvaneOutcome::Stopped;
+            }
             searched = false;
         }
     }
