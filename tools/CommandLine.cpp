@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace dorvane::tool {
@@ -21,12 +22,64 @@ Request Only(Request::Mode mode) {
     return request;
 }
 
+// Reads SECONDS: decimal digits with at most one decimal point ("2", "0.05", ".5"), no
+// sign, no exponent, nothing around them. The value is rounded up to whole milliseconds,
+// so that a limit however small never reads as none. False for anything else, for 0 and
+// for more than kMostTimeoutSeconds.
+bool ReadTimeout(const std::string& text, unsigned long& milliseconds) {
+    const std::uint64_t most = std::uint64_t{kMostTimeoutSeconds} * 1000u;
+    std::uint64_t whole = 0;      // the seconds before the point
+    std::uint64_t thousands = 0;  // the first three digits after it
+    int fractionDigits = 0;
+    bool point = false;
+    bool digits = false;
+    bool beyondMilliseconds = false;  // a digit other than 0 after the third
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        digits = true;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (!point) {
+            whole = whole * 10 + digit;
+            if (whole > kMostTimeoutSeconds) {
+                return false;
+            }
+        } else if (fractionDigits < 3) {
+            thousands = thousands * 10 + digit;
+            ++fractionDigits;
+        } else {
+            beyondMilliseconds = beyondMilliseconds || digit != 0;
+        }
+    }
+    for (; fractionDigits < 3; ++fractionDigits) {
+        thousands *= 10;
+    }
+    const std::uint64_t total = whole * 1000 + thousands + (beyondMilliseconds ? 1 : 0);
+    if (!digits || total == 0 || total > most) {
+        return false;
+    }
+    milliseconds = static_cast<unsigned long>(total);
+    return true;
+}
+
+Request BadTimeout(const std::string& value) {
+    return UsageError("--timeout needs SECONDS above 0 and at most " +
+                      std::to_string(kMostTimeoutSeconds) + ", such as 2 or 0.5, not \"" + value +
+                      "\"");
+}
+
 }  // namespace
 
 Request ParseCommandLine(const std::vector<std::string>& arguments) {
     Request request;
     bool demo = false;
     bool parentGiven = false;
+    bool resolveOptionGiven = false;  // one that only a search uses
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -50,6 +103,31 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument.compare(0, 9, "--parent=") == 0) {
             request.parent = argument.substr(9);
             parentGiven = true;
+        } else if (argument == "--timeout" || argument.compare(0, 10, "--timeout=") == 0) {
+            std::string value;
+            if (argument.size() > 9) {
+                value = argument.substr(10);
+            } else if (i + 1 == arguments.size()) {
+                return UsageError("option --timeout needs SECONDS");
+            } else {
+                value = arguments[++i];
+            }
+            if (!ReadTimeout(value, request.timeoutMilliseconds)) {
+                return BadTimeout(value);
+            }
+            resolveOptionGiven = true;
+        } else if (argument == "--json") {
+            request.json = true;
+            resolveOptionGiven = true;
+        } else if (argument == "--explain") {
+            request.explain = true;
+            resolveOptionGiven = true;
+        } else if (argument == "--progress") {
+            request.progress = ProgressLineMode::Always;
+            resolveOptionGiven = true;
+        } else if (argument == "--no-progress") {
+            request.progress = ProgressLineMode::Never;
+            resolveOptionGiven = true;
         } else {
             return UsageError("unknown option " + argument);
         }
@@ -58,6 +136,9 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
     if (demo) {
         if (parentGiven || !request.paths.empty()) {
             return UsageError("--demo takes no parent and no paths");
+        }
+        if (resolveOptionGiven) {
+            return UsageError("--demo takes no other options");
         }
         return Only(Request::Mode::Demo);
     }
@@ -81,12 +162,13 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* UsageLine() {
-    return "usage: dorvane-resolve [--parent FILE] (PATH... | -) | --demo | --help | --version";
+    return "usage: dorvane-resolve [--parent FILE] [OPTION...] (PATH... | -) | --demo | --help | "
+           "--version";
 }
 
 const char* HelpText() {
-    return "usage: dorvane-resolve [--parent FILE] PATH...\n"
-           "       dorvane-resolve [--parent FILE] -\n"
+    return "usage: dorvane-resolve [--parent FILE] [OPTION...] PATH...\n"
+           "       dorvane-resolve [--parent FILE] [OPTION...] -\n"
            "       dorvane-resolve --demo | --help | --version\n"
            "\n"
            "Prints, for each PATH that may have gone stale, the path of the file that\n"
@@ -97,18 +179,47 @@ const char* HelpText() {
            "to case, and the highest version wins: table.dat.3 beats table.dat.1 and\n"
            "table.dat.\n"
            "\n"
-           "  --parent FILE  the parent file, in whose directory names are resolved\n"
-           "  -              read the PATHs from standard input, one a line; blank lines\n"
-           "                 are skipped\n"
-           "  --             end of options: what follows is a PATH even if it begins with -\n"
-           "  --demo         resolve a few stale paths in a temporary folder, showing each\n"
-           "                 request, its parent and its result, and remove the folder again\n"
-           "  --help         show this text\n"
-           "  --version      show the version\n"
+           "  --parent FILE      the parent file, in whose directory names are resolved\n"
+           "  -                  read the PATHs from standard input, one a line; blank lines\n"
+           "                     are skipped\n"
+           "  --                 end of options: what follows is a PATH even if it begins\n"
+           "                     with -\n"
+           "  --json             write one JSON object a line on standard output for every\n"
+           "                     PATH (see below), and no line for a PATH on standard error\n"
+           "  --explain          for each PATH found, show on standard error the place that\n"
+           "                     answered and every file that stood for the PATH there with\n"
+           "                     the version it was read as, the chosen one marked\n"
+           "  --timeout SECONDS  stop searching SECONDS after the start (decimals allowed,\n"
+           "                     rounded up to milliseconds; above 0, at most 4294967);\n"
+           "                     what was not settled by then is reported as stopped\n"
+           "  --progress         show the progress line even when standard error is not a\n"
+           "                     terminal\n"
+           "  --no-progress      never show the progress line\n"
+           "  --demo             resolve a few stale paths in a temporary folder, showing\n"
+           "                     each request, its parent and its result, and remove the\n"
+           "                     folder again\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n"
            "\n"
-           "Every PATH that cannot be resolved is reported as \"not found: PATH\" on standard\n"
-           "error. Exit status: 0 when every PATH was resolved, 1 when some were not (or the\n"
-           "results could not be written), 2 for a usage error.\n";
+           "Each PATH found is written on standard output; every other PATH is reported as\n"
+           "\"not found: PATH\" or, when the search ended before its answer was certain, as\n"
+           "\"stopped: PATH\" on standard error. While a run takes longer than 0.2 s and\n"
+           "standard error is a terminal, a line there shows the directories searched, the\n"
+           "PATHs settled of all and the time taken; it is erased before the results are\n"
+           "written. Ctrl-C stops the search at the next directory: what was settled is\n"
+           "written, the rest reported as stopped; a second Ctrl-C ends the program at once.\n"
+           "\n"
+           "--json writes, for every PATH in the order given, a line such as\n"
+           "  {\"request\":\"a/t.dat\",\"outcome\":\"found\",\"path\":\"b/t.dat.3\"}\n"
+           "with the outcome \"found\", \"not found\" or \"stopped\", and \"path\":null unless\n"
+           "found. The strings hold the exact bytes of the paths as UTF-8: valid UTF-8 as\n"
+           "it is; \", \\ and the control characters escaped; and each byte that is not part\n"
+           "of valid UTF-8, 0xXY, as the lone surrogate \\udcXY. In Python,\n"
+           "json.loads(line)[\"path\"].encode(\"utf-8\", \"surrogateescape\") gives the bytes.\n"
+           "\n"
+           "Exit status: 130 after Ctrl-C; else 3 when the time limit stopped some PATH;\n"
+           "else 1 when some PATH was not found (or the results could not be written); else\n"
+           "0. A usage error, a bad SECONDS among them, exits with 2.\n";
 }
 
 }  // namespace dorvane::tool

@@ -6,17 +6,28 @@
 
 namespace dorvane::tool {
 
+// Whether the progress line is drawn: when standard error is a terminal, or as forced.
+enum class ProgressLineMode { WhenTerminal, Always, Never };
+
 // What one run of dorvane-resolve was asked to do.
 struct Request {
     enum class Mode { Resolve, ResolveStandardInput, Demo, Help, Version, UsageError };
     Mode mode = Mode::UsageError;
-    std::string parent;              // empty: no parent file
-    std::vector<std::string> paths;  // Mode::Resolve only, in the order given
-    std::string problem;             // Mode::UsageError only: what was wrong, one line
+    std::string parent;                     // empty: no parent file
+    std::vector<std::string> paths;         // Mode::Resolve only, in the order given
+    bool json = false;                      // one JSON object a line for every path
+    bool explain = false;                   // why each path found was found where it was
+    unsigned long timeoutMilliseconds = 0;  // for the whole run; 0: none
+    ProgressLineMode progress = ProgressLineMode::WhenTerminal;
+    std::string problem;  // Mode::UsageError only: what was wrong, one line
 };
+
+// The most --timeout accepts, in seconds: the milliseconds still fit 32 bits (49 days).
+inline constexpr unsigned long kMostTimeoutSeconds = 4294967;
 
 // Reads the arguments after the program name. Options and paths may mix; "--" ends the
 // options, so that a path may begin with "-". "-" as the only path means standard input.
+// Of --progress and --no-progress the last one counts.
 Request ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The one-line usage text, without a line end.

@@ -6,25 +6,39 @@
 #include <string>
 #include <vector>
 
+#include "ProgressLine.h"
+
 namespace dorvane::tool {
 
-// Where the results go: each resolved path as a line on found, "not found: PATH" as a
-// line on missing.
+// Where the results go. In text, each path found as a line on out, "not found: PATH" and
+// "stopped: PATH" as lines on err; with JSON, a line on out for every path. err also
+// takes the progress line and the explanations.
 struct ResultStreams {
-    std::FILE* found;
-    std::FILE* missing;
+    std::FILE* out;
+    std::FILE* err;
 };
 
-// Resolves the paths together, beside parent (empty: none), each as one ResolveFile of it
-// would, and reports each in the order given. Returns the exit status: 0 when every path
-// resolved, 1 otherwise or when the results could not be written.
-int ResolvePaths(const std::vector<std::string>& paths, const std::string& parent,
+// How the paths of one run are resolved and reported.
+struct ResolveSettings {
+    std::string parent;                            // empty: no parent file
+    bool json = false;                             // JSON lines (JsonText.h) instead of text
+    bool explain = false;                          // an explanation before each path found
+    bool progressLine = false;                     // draw the progress line on err
+    unsigned long timeoutMilliseconds = 0;         // counted from start; 0: no limit
+    RunClock::time_point start = RunClock::now();  // when the run began
+};
+
+// Resolves the paths together, beside the parent, each as one ResolveFile of it would,
+// and reports each in the order given, after the whole search. Ctrl-C while it runs
+// stops the search at the next directory; what was settled is still reported. Returns
+// the exit status (ExitStatus.h).
+int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& settings,
                  ResultStreams streams);
 
 // The same for the lines of input, read to the end first: one path a line, a carriage
 // return before the line end dropped, blank lines skipped. A line that holds a zero byte
-// names no file and is reported as not found.
-int ResolveLines(std::istream& input, const std::string& parent, ResultStreams streams);
+// names no file and is reported as not found. The time limit counts the reading too.
+int ResolveLines(std::istream& input, const ResolveSettings& settings, ResultStreams streams);
 
 }  // namespace dorvane::tool
 

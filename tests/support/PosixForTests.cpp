@@ -3,13 +3,17 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -167,6 +171,18 @@ std::string ReadAll(std::FILE* file) {
     return text;
 }
 
+// What a file holds, read without moving its position, at which a program may be writing.
+std::string ReadWithoutMoving(std::FILE* file) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = pread(fileno(file), buffer, sizeof buffer, static_cast<off_t>(text.size()))) >
+           0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
 int WaitFor(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -181,32 +197,148 @@ ProgramRun Outcome(int status, std::string out, std::string err) {
 
 }  // namespace
 
-ProgramRun RunProgram(const std::vector<std::string>& command, const std::string& input,
-                      const std::vector<std::string>& environment) {
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& command,
+                                     const std::string& input,
+                                     const std::vector<std::string>& environment,
+                                     ErrorStream errorStream)
+    : m_Pid(-1),
+      m_In(std::tmpfile()),
+      m_Out(std::tmpfile()),
+      m_Err(nullptr),
+      m_ErrorReader(-1),
+      m_Ended(true),
+      m_Status(0) {
     Launch launch(command, environment);
-    // Files rather than pipes, so that no amount of output can block either side.
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    ProgramRun run{-1, 0, "", "cannot make temporary files"};
-    if (in != nullptr && out != nullptr && err != nullptr) {
-        std::fwrite(input.data(), 1, input.size(), in);
-        std::fflush(in);
-        std::rewind(in);
-        const pid_t child = launch.Start(fileno(in), fileno(out), fileno(err));
-        if (child < 0) {
-            run.err = "cannot fork";
-        } else {
-            const int status = WaitFor(child);
-            run = Outcome(status, ReadAll(out), ReadAll(err));
+    // Files rather than pipes where the test does not ask for one, so that no amount of
+    // output can block either side.
+    if (m_In == nullptr || m_Out == nullptr) {
+        m_Problem = "cannot make temporary files";
+        return;
+    }
+    std::fwrite(input.data(), 1, input.size(), m_In);
+    std::fflush(m_In);
+    std::rewind(m_In);
+    int errorWriter = -1;
+    switch (errorStream) {
+        case ErrorStream::File:
+            m_Err = std::tmpfile();
+            errorWriter = m_Err != nullptr ? fileno(m_Err) : -1;
+            break;
+        case ErrorStream::Output:
+            errorWriter = fileno(m_Out);
+            break;
+        case ErrorStream::Pipe: {
+            int ends[2];
+            if (pipe(ends) == 0) {
+                m_ErrorReader = ends[0];
+                errorWriter = ends[1];
+            }
+            break;
+        }
+        case ErrorStream::Terminal: {
+            struct termios raw;
+            std::memset(&raw, 0, sizeof raw);
+            cfmakeraw(&raw);
+            int terminal = -1;
+            if (openpty(&m_ErrorReader, &terminal, nullptr, &raw, nullptr) == 0) {
+                errorWriter = terminal;
+            }
+            break;
         }
     }
-    for (std::FILE* file : {in, out, err}) {
+    if (errorWriter < 0) {
+        m_Problem = "cannot make the standard error stream";
+        return;
+    }
+    if (m_ErrorReader >= 0) {
+        // Another program started meanwhile must not hold either side open.
+        fcntl(m_ErrorReader, F_SETFD, FD_CLOEXEC);
+        fcntl(errorWriter, F_SETFD, FD_CLOEXEC);
+    }
+    m_Pid = launch.Start(fileno(m_In), fileno(m_Out), errorWriter);
+    m_Ended = m_Pid < 0;
+    if (m_Pid < 0) {
+        m_Problem = "cannot fork";
+    }
+    if (errorStream == ErrorStream::Pipe || errorStream == ErrorStream::Terminal) {
+        // Only the program holds the writing side now, so that its end ends the stream.
+        close(errorWriter);
+    }
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (!m_Ended) {
+        kill(m_Pid, SIGKILL);
+        WaitFor(m_Pid);
+    }
+    if (m_ErrorReader >= 0) {
+        close(m_ErrorReader);
+    }
+    for (std::FILE* file : {m_In, m_Out, m_Err}) {
         if (file != nullptr) {
             std::fclose(file);
         }
     }
-    return run;
+}
+
+// Reads what the pipe or terminal holds: all that is there now, or everything until the
+// program's side is closed. A terminal reports EIO once no program holds it any more.
+void BackgroundProgram::ReadError(bool toTheEnd) {
+    if (m_ErrorReader < 0) {
+        return;
+    }
+    char buffer[4096];
+    for (;;) {
+        struct pollfd ready = {m_ErrorReader, POLLIN, 0};
+        const int polled = poll(&ready, 1, toTheEnd ? -1 : 0);
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled <= 0) {
+            return;
+        }
+        const ssize_t got = read(m_ErrorReader, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            close(m_ErrorReader);
+            m_ErrorReader = -1;
+            return;
+        }
+        m_ErrorText.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string BackgroundProgram::ErrorSoFar() {
+    if (m_Err == nullptr) {
+        ReadError(false);
+        return m_ErrorText;
+    }
+    return ReadWithoutMoving(m_Err);
+}
+
+void BackgroundProgram::Signal(int signal) {
+    if (!m_Ended) {
+        kill(m_Pid, signal);
+    }
+}
+
+ProgramRun BackgroundProgram::Wait() {
+    if (!m_Problem.empty()) {
+        return ProgramRun{-1, 0, "", m_Problem};
+    }
+    ReadError(true);
+    if (!m_Ended) {
+        m_Status = WaitFor(m_Pid);
+        m_Ended = true;
+    }
+    return Outcome(m_Status, ReadAll(m_Out), m_Err != nullptr ? ReadAll(m_Err) : m_ErrorText);
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& command, const std::string& input,
+                      const std::vector<std::string>& environment, ErrorStream errorStream) {
+    return BackgroundProgram(command, input, environment, errorStream).Wait();
 }
 
 StalledProgram::StalledProgram(const std::vector<std::string>& command,
@@ -250,6 +382,16 @@ bool StalledProgram::Running() {
         m_Ended = true;
     }
     return !m_Ended;
+}
+
+std::string StalledProgram::ErrorSoFar() const {
+    return m_Err != nullptr ? ReadWithoutMoving(m_Err) : "";
+}
+
+void StalledProgram::Signal(int signal) {
+    if (Running()) {
+        kill(m_Pid, signal);
+    }
 }
 
 ProgramRun StalledProgram::EndWith(int signal) {

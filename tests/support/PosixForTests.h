@@ -3,7 +3,8 @@
 
 // What only POSIX tests need from the system: named pipes, running a check in a child
 // process as an unprivileged user, since permissions mean nothing to root, and running a
-// program as its users do, in a process of its own.
+// program as its users do, in a process of its own, also with a terminal or a pipe for
+// its standard error, and with signals sent while it runs.
 
 #if !defined(_WIN32)
 
@@ -65,12 +66,53 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs command (the program's path, then its arguments) to its end, with input as its
-// standard input and the NAME=value entries of environment added to this process's
-// environment. The interrupts are in their default state for it. A command that cannot
-// be started exits with 127.
+// Where a program's standard error goes.
+enum class ErrorStream {
+    File,      // a file of its own
+    Pipe,      // a pipe, read while the program runs
+    Terminal,  // a pseudo-terminal in raw mode, so that every byte arrives as written
+    Output,    // the file of standard output: ProgramRun::out holds both, err stays empty
+};
+
+// A program started with input as its standard input, its standard output into a file,
+// its standard error where asked, and the NAME=value entries of environment added to this
+// process's environment; it runs while the test goes on. The interrupts are in their
+// default state for it. A command that cannot be started exits with 127. Destroying the
+// object kills the program if it still runs.
+class BackgroundProgram {
+public:
+    BackgroundProgram(const std::vector<std::string>& command, const std::string& input = "",
+                      const std::vector<std::string>& environment = {},
+                      ErrorStream errorStream = ErrorStream::File);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    // What the program wrote to standard error so far (nothing for ErrorStream::Output).
+    std::string ErrorSoFar();
+    // Sends signal to the program, when it still runs.
+    void Signal(int signal);
+    // Waits for the program to end and returns how it ended and all it wrote.
+    ProgramRun Wait();
+
+private:
+    void ReadError(bool toTheEnd);
+
+    int m_Pid;
+    std::FILE* m_In;
+    std::FILE* m_Out;
+    std::FILE* m_Err;         // ErrorStream::File
+    int m_ErrorReader;        // ErrorStream::Pipe and Terminal: this side
+    std::string m_ErrorText;  // what came through m_ErrorReader so far
+    bool m_Ended;
+    int m_Status;
+    std::string m_Problem;  // why the program could not be started
+};
+
+// Runs command as BackgroundProgram would start it, to its end.
 ProgramRun RunProgram(const std::vector<std::string>& command, const std::string& input = "",
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {},
+                      ErrorStream errorStream = ErrorStream::File);
 
 // A program started as by RunProgram, but with its standard output into a pipe that is
 // already full, so that it stops at its first write and stays there until a signal ends
@@ -85,6 +127,10 @@ public:
 
     // True while the program has not ended.
     bool Running();
+    // What the program wrote to standard error so far.
+    std::string ErrorSoFar() const;
+    // Sends signal to the program, when it still runs, and returns at once.
+    void Signal(int signal);
     // Sends signal, waits for the program to end and returns how it ended; out is empty.
     ProgramRun EndWith(int signal);
 

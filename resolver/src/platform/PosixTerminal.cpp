@@ -1,0 +1,11 @@
+// The terminal query on POSIX systems.
+
+#include "platform/Terminal.h"
+
+#include <unistd.h>
+
+namespace dorvane::platform {
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace dorvane::platform
