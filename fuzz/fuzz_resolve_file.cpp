@@ -158,6 +158,19 @@ void CheckResolution(const std::string& request, const std::string& parent) {
                              static_cast<std::size_t>(path.GetLength()));
     const dorvane::fuzz::Shown shown = {
         {"request", request}, {"parent", parent}, {"result", result}};
+    // The batch answers each path as ResolveFile does, also beside an empty path and a
+    // repetition of itself.
+    CVeskString batch[] = {CVeskString(request.c_str()), CVeskString(""),
+                           CVeskString(request.c_str())};
+    DorvaneOutcome outcomes[3];
+    Check(DorvaneResolveFiles(resolver, batch, 3, outcomes), "the batch runs", shown);
+    for (const std::size_t i : {std::size_t{0}, std::size_t{2}}) {
+        Check((outcomes[i] == DorvaneOutcome::Found) == found &&
+                  std::string(static_cast<const char*>(batch[i])) == result,
+              "the batch gives what ResolveFile gives", shown);
+    }
+    Check(outcomes[1] == DorvaneOutcome::NotFound && batch[1].GetLength() == 0,
+          "the batch refuses an empty path", shown);
     if (!found) {
         Check(result == request, "a failure leaves the path as it was", shown);
         return;
