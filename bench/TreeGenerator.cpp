@@ -4,6 +4,8 @@
 //           mixed names and extensions; report.txt, report.txt.1 and report.txt.7 lie in the
 //           last depth-5 directory of the walk, the file system's own order, depth first.
 //   wide    one directory of 100,000 such files, the three report files among them.
+//   flat    one directory of 50,000 such files and the parent file index.lst, no
+//           subdirectory: references beside the parent.
 //   tree10  ten trees of that shape under one root, 2,000,000 files: the scaling case.
 //
 // The same seed gives the same names and the same shape. DIRECTORY receives the tree
@@ -16,49 +18,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "TreeVocabulary.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using dorvane::bench::Dice;
+using dorvane::bench::FileName;
+using dorvane::bench::kDirectoryStems;
 
 constexpr int kFanOut = 7;
 constexpr int kDepth = 5;
 constexpr std::uint64_t kFilesPerTree = 200000;
 constexpr std::uint64_t kWideFiles = 100000;
-
-// std::mt19937_64 produces the same sequence everywhere; the distributions of <random>
-// do not, so the generator maps the raw numbers itself.
-class Dice {
-public:
-    explicit Dice(std::uint64_t seed) : m_Engine(seed) {}
-    std::uint64_t Below(std::uint64_t bound) { return m_Engine() % bound; }
-    template <std::size_t N>
-    const char* Pick(const char* const (&choices)[N]) {
-        return choices[Below(N)];
-    }
-
-private:
-    std::mt19937_64 m_Engine;
-};
-
-const char* const kFileStems[] = {"report", "data",  "notes", "image", "log",     "config",
-                                  "readme", "index", "photo", "draft", "summary", "backup",
-                                  "Report", "DATA",  "table", "thumb", "invoice", "export"};
-const char* const kExtensions[] = {".txt",   ".csv",     ".png", ".log",    ".cpp", ".h",
-                                   ".json",  ".txt.bak", ".md",  ".tar.gz", "",     ".TXT",
-                                   ".txt.1", ".jpg",     ".xml", ".dat"};
-const char* const kDirectoryStems[] = {"src",   "docs",  "lib",      "test",   "data", "img",
-                                       "cache", "build", "docs.old", ".cache", "misc", "Archive"};
-
-// A file name that never equals report.txt nor one of its versions: the stem always
-// carries a number, so "report" never stands alone before the extension.
-std::string FileName(Dice& dice, std::uint64_t serial) {
-    return std::string(dice.Pick(kFileStems)) + std::to_string(serial) + dice.Pick(kExtensions);
-}
+constexpr std::uint64_t kFlatFiles = 50000;
 
 void WriteEmptyFile(const fs::path& path) { std::ofstream(path, std::ios::binary); }
 
@@ -158,6 +135,16 @@ Summary BuildWide(Dice& dice, const fs::path& root) {
     return Summary{0, kWideFiles + 3, root};
 }
 
+// The parent file among 50,000 others and nothing else: a reference beside the parent
+// costs the listings of this one directory, which no walk below it dilutes.
+Summary BuildFlat(Dice& dice, const fs::path& root) {
+    for (std::uint64_t serial = 0; serial < kFlatFiles; ++serial) {
+        WriteEmptyFile(root / FileName(dice, serial));
+    }
+    std::ofstream(root / "index.lst") << "the parent file of the benchmark requests\n";
+    return Summary{0, kFlatFiles + 1, fs::path()};
+}
+
 std::string Stamp(const std::string& kind, std::uint64_t seed) {
     return "kind=" + kind + "\nseed=" + std::to_string(seed) + "\n";
 }
@@ -173,14 +160,14 @@ bool IsComplete(const fs::path& directory, const std::string& stamp) {
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: dorvane-bench-tree tree|wide|tree10 DIRECTORY [SEED]\n");
+        std::fprintf(stderr, "usage: dorvane-bench-tree tree|wide|flat|tree10 DIRECTORY [SEED]\n");
         return 2;
     }
     const std::string kind = argv[1];
     const fs::path target = fs::absolute(argv[2]);
     const std::uint64_t seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 20240611u;
     const std::string stamp = Stamp(kind, seed);
-    if (kind != "tree" && kind != "wide" && kind != "tree10") {
+    if (kind != "tree" && kind != "wide" && kind != "flat" && kind != "tree10") {
         std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
         return 2;
     }
@@ -196,19 +183,26 @@ int main(int argc, char** argv) {
         Summary summary;
         if (kind == "wide") {
             summary = BuildWide(dice, partial / "root");
+        } else if (kind == "flat") {
+            summary = BuildFlat(dice, partial / "root");
         } else {
             summary = BuildTrees(dice, partial / "root", kind == "tree" ? 1 : 10);
         }
         fs::rename(partial, target);
-        const fs::path relative = summary.planted.lexically_relative(partial / "root");
-        const fs::path planted = relative == "." ? target / "root" : target / "root" / relative;
-        std::ofstream(target / "tree.info")
-            << stamp << "root=" << (target / "root").string()
-            << "\ndirectories=" << summary.directories << "\nfiles=" << summary.files
-            << "\nplanted=" << planted.lexically_normal().string() << "\n";
-        std::printf("%s: %llu directories, %llu files, report.txt* in %s\n", kind.c_str(),
+        std::ofstream info(target / "tree.info");
+        info << stamp << "root=" << (target / "root").string()
+             << "\ndirectories=" << summary.directories << "\nfiles=" << summary.files << "\n";
+        std::printf("%s: %llu directories, %llu files", kind.c_str(),
                     static_cast<unsigned long long>(summary.directories),
-                    static_cast<unsigned long long>(summary.files), planted.c_str());
+                    static_cast<unsigned long long>(summary.files));
+        if (!summary.planted.empty()) {
+            const fs::path relative = summary.planted.lexically_relative(partial / "root");
+            const fs::path planted =
+                (relative == "." ? target / "root" : target / "root" / relative).lexically_normal();
+            info << "planted=" << planted.string() << "\n";
+            std::printf(", report.txt* in %s", planted.c_str());
+        }
+        std::printf("\n");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "dorvane-bench-tree: %s\n", error.what());
         return 1;
