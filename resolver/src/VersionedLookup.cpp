@@ -31,7 +31,7 @@ bool CDorvane::DetermineIfFileExists(CVeskString path, CVeskString& result) {
     dorvane::search::NameSet wanted(names.Size());
     wanted.Add(name);
     dorvane::platform::DirectoryListing listing;
-    if (!dorvane::search::ListCandidates(directory, namePattern, names, wanted, listing)) {
+    if (!dorvane::search::ListCandidates(directory, namePattern, names, wanted, false, listing)) {
         return false;
     }
     dorvane::search::DirectoryCandidates candidates(directory, listing, names);

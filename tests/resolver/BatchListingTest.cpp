@@ -72,10 +72,10 @@ TEST(BatchListing, EachDirectoryIsListedOnceForAllItsPaths) {
     EXPECT_EQ(std::string(paths[8]), "/cwd" + sub + "readme.txt");
     EXPECT_EQ(std::string(paths[9]), std::string(paths[0]));
 
-    // One ResolveFile per path would list /proj/ ten times; the batch lists it for the
-    // first three places once, and once more as the start of the one walk below it.
+    // One ResolveFile per path would list /proj/ twice for each path; the batch lists it
+    // once, for the first three places and as the start of the one walk below it.
     const std::map<std::string, int> expected{
-        {"/own/", 1},    {"/proj/", 2},     {"/gone/", 1},   {"/cwd/", 1},
+        {"/own/", 1},    {"/proj/", 1},     {"/gone/", 1},   {"/cwd/", 1},
         {"/proj/a/", 1}, {"/proj/a/x/", 1}, {"/proj/b/", 1},
     };
     EXPECT_EQ(ListingCounts(fs), expected);

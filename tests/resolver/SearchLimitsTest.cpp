@@ -21,8 +21,8 @@ using dorvane::test::ScopedFileSystem;
 using dorvane::test::StandInFileSystem;
 
 // The listings of one search for "/own/report.txt" beside the parent /proj/index.lst,
-// in the order they come: 1 /own/ (place 1), 2 /proj/ (place 2), 3 /cwd/ (place 3),
-// 4 /proj/ (the start of the walk), 5 /proj/a/, 6 /proj/a/x/, 7 /proj/b/.
+// in the order they come: 1 /own/ (place 1), 2 /proj/ (place 2, and the start of the
+// walk below it), 3 /cwd/ (place 3), 4 /proj/a/, 5 /proj/a/x/, 6 /proj/b/.
 void BuildTree(StandInFileSystem& fs) {
     fs.AddFiles({"/proj/index.lst", "/own/keep", "/proj/a/x/keep", "/proj/b/keep", "/cwd/keep"});
     fs.SetCurrentDirectory("/cwd");
@@ -69,13 +69,11 @@ TEST(SearchLimits, StopFromTheCallbackInEachPlace) {
         {"stopped after place 2", "/cwd/report.txt", 2, DorvaneOutcome::Stopped, "/own/report.txt"},
         {"found in place 3", "/cwd/report.txt", 3, DorvaneOutcome::Found,
          "/cwd" + sub + "report.txt"},
-        {"stopped at the start of the walk", "/proj/a/x/report.txt", 4, DorvaneOutcome::Stopped,
-         "/own/report.txt"},
-        {"stopped in the walk before the holder", "/proj/a/x/report.txt", 5,
+        {"stopped in the walk before the holder", "/proj/a/x/report.txt", 4,
          DorvaneOutcome::Stopped, "/own/report.txt"},
-        {"found in the walk by the listing that stops", "/proj/a/x/report.txt", 6,
+        {"found in the walk by the listing that stops", "/proj/a/x/report.txt", 5,
          DorvaneOutcome::Found, "/proj/a" + sub + "x" + sub + "report.txt"},
-        {"stopped at the walk's last directory: not yet certain", "", 7, DorvaneOutcome::Stopped,
+        {"stopped at the walk's last directory: not yet certain", "", 6, DorvaneOutcome::Stopped,
          "/own/report.txt"},
         {"never stopped, found nowhere", "", 0, DorvaneOutcome::NotFound, "/own/report.txt"},
     };
@@ -94,7 +92,7 @@ TEST(SearchLimits, StopFromTheCallbackInEachPlace) {
         CVeskString path("/own/report.txt");
         EXPECT_EQ(DorvaneResolveFile(resolver, path, Watched(watch)), r.outcome) << r.row;
         EXPECT_EQ(std::string(path), r.result) << r.row;
-        EXPECT_EQ(watch.seen.size(), r.stopAt == 0 ? 7u : r.stopAt)
+        EXPECT_EQ(watch.seen.size(), r.stopAt == 0 ? 6u : r.stopAt)
             << r.row << ": a callback that stops at the n-th call sees n calls";
         EXPECT_EQ(fs.Listings().size(), watch.seen.size()) << r.row << ": one call a listing";
         for (std::size_t call = 0; call < watch.seen.size(); ++call) {
@@ -119,9 +117,8 @@ TEST(SearchLimits, TimeLimitEndsTheSearchAfterTheListingThatPassesIt) {
         {"found in place 3, by the listing that passes the limit", "/cwd/report.txt", 25,
          DorvaneOutcome::Found, 3},
         {"below the base: stopped", "/proj/b/report.txt", 25, DorvaneOutcome::Stopped, 3},
-        {"a limit passed right at the start of the walk", "/proj/b/report.txt", 40,
-         DorvaneOutcome::Stopped, 4},
-        {"a limit never reached", "/proj/b/report.txt", 1000, DorvaneOutcome::Found, 7},
+        {"a limit passed in the walk", "/proj/b/report.txt", 40, DorvaneOutcome::Stopped, 4},
+        {"a limit never reached", "/proj/b/report.txt", 1000, DorvaneOutcome::Found, 6},
     };
     for (const Row& r : rows) {
         StandInFileSystem fs;
@@ -154,14 +151,14 @@ TEST(SearchLimits, StoppedBatchKeepsWhatWasCertain) {
         std::size_t settledAtStop;
     };
     using O = DorvaneOutcome;
-    // early.txt (place 1), beside.txt (place 2), late.txt (listing 6), later.txt (listing
-    // 7), absent.txt (nowhere, which is certain only once the walk has ended, after the
+    // early.txt (place 1), beside.txt (place 2), late.txt (listing 5), later.txt (listing
+    // 6), absent.txt (nowhere, which is certain only once the walk has ended, after the
     // last call).
     const Row rows[] = {
         {1, {O::Found, O::Stopped, O::Stopped, O::Stopped, O::Stopped}, 1},
         {2, {O::Found, O::Found, O::Stopped, O::Stopped, O::Stopped}, 2},
-        {6, {O::Found, O::Found, O::Found, O::Stopped, O::Stopped}, 3},
-        {7, {O::Found, O::Found, O::Found, O::Found, O::Stopped}, 4},
+        {5, {O::Found, O::Found, O::Found, O::Stopped, O::Stopped}, 3},
+        {6, {O::Found, O::Found, O::Found, O::Found, O::Stopped}, 4},
         {0, {O::Found, O::Found, O::Found, O::Found, O::NotFound}, 4},
     };
     const std::vector<std::string> requests{"/own/early.txt", "/own/beside.txt", "/own/late.txt",

@@ -24,25 +24,29 @@ public:
     // answers it (the file is candidates.Directory() + candidates.EntryName(entry)) and
     // takes the name out of the wanted set. beforeFirst() runs once, right before the
     // first directory below base is searched; false from it ends the walk there. Returns
-    // true when the walk reached a directory below base.
+    // true when the walk reached a directory below base. listedBase, when given, is a
+    // listing of base made earlier with its subdirectories kept.
     template <typename BeforeFirst, typename Found>
-    bool Run(const std::string& base, BeforeFirst&& beforeFirst, Found&& found) {
+    bool Run(const std::string& base, BeforeFirst&& beforeFirst, Found&& found,
+             const platform::DirectoryListing* listedBase = nullptr) {
         const CandidateFilter filter(m_Names, m_Wanted, true);
         bool reached = false;
         SubdirectoryWalk(filter, m_Control)
-            .Run(base,
-                 [&](const std::string& directory, const platform::DirectoryListing* listing) {
-                     if (!reached) {
-                         reached = true;
-                         if (!beforeFirst()) {
-                             return false;
-                         }
-                     }
-                     if (listing != nullptr) {
-                         SearchDirectory(directory, *listing, found);
-                     }
-                     return !m_Wanted.Empty();
-                 });
+            .Run(
+                base,
+                [&](const std::string& directory, const platform::DirectoryListing* listing) {
+                    if (!reached) {
+                        reached = true;
+                        if (!beforeFirst()) {
+                            return false;
+                        }
+                    }
+                    if (listing != nullptr) {
+                        SearchDirectory(directory, *listing, found);
+                    }
+                    return !m_Wanted.Empty();
+                },
+                listedBase);
         return reached;
     }
 

@@ -136,9 +136,9 @@ bool DirectoryCandidates::IsReadable(std::size_t entry) {
 }
 
 bool ListCandidates(std::string_view directory, std::string_view namePattern,
-                    const TargetNames& names, const NameSet& wanted,
+                    const TargetNames& names, const NameSet& wanted, bool keepSubdirectories,
                     platform::DirectoryListing& listing) {
-    const CandidateFilter filter(names, wanted, false);
+    const CandidateFilter filter(names, wanted, keepSubdirectories);
     return platform::ActiveFileSystem().ListDirectory(directory, namePattern, listing, &filter);
 }
 

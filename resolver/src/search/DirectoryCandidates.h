@@ -92,10 +92,11 @@ private:
     std::string m_Path;
 };
 
-// Lists directory into listing, keeping the files that could stand for a wanted name. The
-// name pattern is what a lookup of one path asks the system for; "*.*" asks for all.
+// Lists directory into listing, keeping the files that could stand for a wanted name, and
+// the subdirectories too when asked (for a walk that starts there). The name pattern is
+// what a lookup of one path asks the system for; "*.*" asks for all.
 bool ListCandidates(std::string_view directory, std::string_view namePattern,
-                    const TargetNames& names, const NameSet& wanted,
+                    const TargetNames& names, const NameSet& wanted, bool keepSubdirectories,
                     platform::DirectoryListing& listing);
 
 }  // namespace dorvane::search

@@ -45,7 +45,7 @@ Search::Search(std::string_view parent, SearchControl& control, Explainer* expla
 
 void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, Answers& answers) {
     m_Answers = &answers;
-    Prepare(paths);
+    Prepare(paths, lastPlace);
     using Step = void (Search::*)();
     const std::pair<Place, Step> places[] = {
         {Place::OwnDirectory, &Search::SearchOwnDirectories},
@@ -67,7 +67,7 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
 }
 
 // Splits each path once. An empty path is refused before any place.
-void Search::Prepare(const std::vector<std::string_view>& paths) {
+void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace) {
     m_Requests.assign(paths.size(), Request{});
     bool anyOpen = false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -88,6 +88,12 @@ void Search::Prepare(const std::vector<std::string_view>& paths) {
     }
     if (!m_Parent.empty()) {
         m_ParentDirectory.directory = ParentsDirectory(m_Parent);
+        // The parent's directory is also the base of the last place, unless the parent
+        // has no directory part: its listing then keeps the subdirectories too, and the
+        // walk starts from it instead of listing the directory again.
+        m_ParentDirectory.startsWalk =
+            lastPlace == Place::BelowBase &&
+            DirectoryOf(platform::SplitPath(m_Parent)) == m_ParentDirectory.directory;
     }
     if (!CurrentDirectory(m_CurrentDirectory.directory)) {
         m_CurrentDirectory.directory.clear();  // place 3 is skipped
@@ -154,7 +160,7 @@ void Search::LookIn(const std::string& directory, Place place,
     SharedDirectory* shared = SharedFor(directory);
     if (shared == nullptr) {
         Want(paths, true);
-        const bool listed = ListCandidates(directory, "*.*", m_Names, m_Wanted, m_Listing);
+        const bool listed = ListCandidates(directory, "*.*", m_Names, m_Wanted, false, m_Listing);
         Want(paths, false);
         if (listed) {
             DirectoryCandidates candidates(directory, m_Listing, m_Names);
@@ -167,7 +173,8 @@ void Search::LookIn(const std::string& directory, Place place,
     if (listNow) {
         const std::vector<std::size_t> open = OpenPaths();
         Want(open, true);
-        if (ListCandidates(directory, "*.*", m_Names, m_Wanted, shared->listing)) {
+        if (ListCandidates(directory, "*.*", m_Names, m_Wanted, shared->startsWalk,
+                           shared->listing)) {
             shared->candidates.emplace(shared->directory, shared->listing, m_Names);
         }
         Want(open, false);
@@ -220,6 +227,8 @@ void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>
         m_Wanted.Add(m_Requests[index].name);
     }
     std::sort(byName.begin(), byName.end());
+    const bool baseListed = m_ParentDirectory.startsWalk && m_ParentDirectory.candidates &&
+                            base == m_ParentDirectory.directory;
     BelowBaseSearch(m_Names, m_Wanted, &m_Control)
         .Run(
             base, [] { return true; },
@@ -229,7 +238,8 @@ void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>
                 for (; path != byName.end() && path->first == name; ++path) {
                     Settle(path->second, Place::BelowBase, candidates, entry);
                 }
-            });
+            },
+            baseListed ? &m_ParentDirectory.listing : nullptr);
     for (const auto& [name, index] : byName) {
         m_Wanted.Remove(name);
         if (!m_Control.Stopped() && m_Answers->OutcomeOf(index) == Outcome::Open) {

@@ -56,9 +56,10 @@ private:
         platform::DirectoryListing listing;
         std::optional<DirectoryCandidates> candidates;  // when it could be listed
         bool tried = false;
+        bool startsWalk = false;  // it is the base too, and its listing keeps subdirectories
     };
 
-    void Prepare(const std::vector<std::string_view>& paths);
+    void Prepare(const std::vector<std::string_view>& paths, Place lastPlace);
     void SearchOwnDirectories();
     void SearchParentDirectory();
     void SearchCurrentDirectory();

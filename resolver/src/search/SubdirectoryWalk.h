@@ -33,17 +33,24 @@ public:
     // listing holds the entries the filter kept, or is null when the directory could not
     // be listed (it is added all the same, with nothing below it). visit returns false to
     // end the walk. Returns true when one of start's own subdirectories was added.
+    // listedStart, when given, is a listing of start (a directory ending in a separator)
+    // made earlier with its subdirectories kept, which the walk takes instead of listing
+    // start again.
     template <typename Visitor>
-    bool Run(const std::string& start, Visitor&& visit) {
+    bool Run(const std::string& start, Visitor&& visit,
+             const platform::DirectoryListing* listedStart = nullptr) {
         const std::string pattern = start + "*.*";
         const platform::PathParts parts = platform::SplitPath(pattern);
         m_Path = DirectoryOf(parts);
-        const bool startListed = List(FileNameOf(parts));
-        if (!GoOn() || !startListed) {
-            return false;
+        if (listedStart == nullptr) {
+            const bool startListed = List(FileNameOf(parts));
+            if (!GoOn() || !startListed) {
+                return false;
+            }
+            listedStart = &m_Listing;
         }
-        MarkEntered();
-        PushSubdirectories(start);
+        MarkEntered(*listedStart);
+        PushSubdirectories(start, *listedStart);
         bool addedTopLevel = false;
         while (!m_Frames.empty()) {
             Frame& frame = m_Frames.back();
@@ -59,7 +66,7 @@ public:
             }
             const bool topLevel = m_Frames.size() == 1;
             const bool listed = List("*.*");
-            if (listed && !MarkEntered()) {
+            if (listed && !MarkEntered(m_Listing)) {
                 if (!GoOn()) {
                     return addedTopLevel;
                 }
@@ -72,7 +79,7 @@ public:
                 return true;
             }
             if (listed) {
-                PushSubdirectories(m_Path);
+                PushSubdirectories(m_Path, m_Listing);
             }
         }
         return addedTopLevel;
@@ -105,24 +112,24 @@ private:
     bool GoOn() { return m_Control == nullptr || m_Control->AfterListing(); }
 
     // Records that the listed directory is entered; false when it was entered before.
-    bool MarkEntered() {
-        return !m_Listing.HasIdentity() || m_Entered.Insert(m_Listing.Identity());
+    bool MarkEntered(const platform::DirectoryListing& listing) {
+        return !listing.HasIdentity() || m_Entered.Insert(listing.Identity());
     }
 
     static bool IsDots(std::string_view name) { return name == "." || name == ".."; }
 
-    // Queues the subdirectories of the directory just listed (m_Path, which directory
-    // was listed as). An entry's path is the listed directory, the entry's name and a
-    // separator; for "." and ".." it is the listed directory alone. Paths equal to
+    // Queues the subdirectories in listing of the directory just listed (m_Path, which
+    // directory was listed as). An entry's path is the listed directory, the entry's name
+    // and a separator; for "." and ".." it is the listed directory alone. Paths equal to
     // directory itself are left out.
-    void PushSubdirectories(std::string_view directory) {
+    void PushSubdirectories(std::string_view directory, const platform::DirectoryListing& listing) {
         const std::size_t firstChild = m_Children.size();
         const Frame frame{m_Path.size(), m_Names.size(), firstChild, firstChild, firstChild};
-        for (std::size_t i = 0; i < m_Listing.Size(); ++i) {
-            if (m_Listing.Kind(i) != platform::EntryKind::Directory) {
+        for (std::size_t i = 0; i < listing.Size(); ++i) {
+            if (listing.Kind(i) != platform::EntryKind::Directory) {
                 continue;
             }
-            const std::string_view name = m_Listing.Name(i);
+            const std::string_view name = listing.Name(i);
             if (IsDots(name)) {
                 if (std::string_view(m_Path) != directory) {
                     m_Children.push_back(Child{0, 0, true});
