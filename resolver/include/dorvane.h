@@ -19,6 +19,7 @@
  * one resolver as long as none of them changes it meanwhile. All resolvers share the
  * process's current directory.
  *
+ * Callbacks must return normally: no exception and no longjmp may cross the library.
  * Every string the library hands out is freed with dorvane_free, never with the host's
  * own free: the library may use another C runtime than the host.
  */
@@ -105,7 +106,8 @@ typedef struct dorvane_progress {
 
 /* Called on the resolving thread after every directory a resolve call lists (a listing
    that fails counts too), before the time limit is checked. Returns non-zero to stop the
-   search there. It must not call back into the same resolver. */
+   search there. It may change the resolver's settings, which apply from the next call
+   on, but must not free the resolver. */
 typedef int(DORVANE_CALL* dorvane_progress_fn)(void* user, const dorvane_progress* progress);
 
 /* Sets the progress callback of later resolve calls and the user pointer it is handed;

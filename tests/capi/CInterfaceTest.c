@@ -90,6 +90,17 @@ static int on_progress(void* user, const dorvane_progress* progress) {
     return w->stop;
 }
 
+/* A progress callback that takes the parent away and sets a limit that would stop the
+   search at once: neither touches the call under way. */
+static int change_settings(void* user, const dorvane_progress* progress) {
+    dorvane_resolver* resolver = (dorvane_resolver*)user;
+    (void)progress;
+    dorvane_set_parent(resolver, NULL);
+    dorvane_set_time_limit(resolver, 1);
+    dorvane_test_sleep(5);
+    return 0;
+}
+
 static void test_version(void) {
     EXPECT(dorvane_version_number() == DORVANE_VERSION_NUMBER, "the loaded library");
     EXPECT(DORVANE_VERSION_NUMBER ==
@@ -287,6 +298,17 @@ static void test_progress(dorvane_test_tree* tree) {
     EXPECT(status == DORVANE_FOUND, "a callback that watches only");
     EXPECT(w.calls >= 3 && w.counts_in_order, "one report a directory, counts going up");
     EXPECT(w.last.total == 2, "the total of the last report");
+
+    EXPECT(dorvane_set_progress(resolver, change_settings, resolver) == DORVANE_OK, "set_progress");
+    reset(&r);
+    EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_FOUND,
+           "a callback's changes leave the call under way alone");
+    EXPECT(dorvane_set_time_limit(resolver, 0) == DORVANE_OK, "set_time_limit");
+    reset(&r);
+    EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_NOT_FOUND &&
+               r.status[1] == DORVANE_NOT_FOUND,
+           "and hold from the next call: no parent");
+    EXPECT(dorvane_set_parent(resolver, parent) == DORVANE_OK, "set_parent");
 
     watch_init(&w, 1, 0);
     EXPECT(dorvane_set_progress(resolver, NULL, &w) == DORVANE_OK, "set_progress, none");

@@ -9,7 +9,8 @@
 #   pkg-config  examples/host/main.cpp and examples/c-host/main.c compiled with the flags
 #               of pkg-config --cflags --libs dorvane (PKG_CONFIG, CXX, CC: the tools).
 # The hosts are compiled with CXX_FLAGS and C_FLAGS, the build's own, so that a build
-# with sanitizers gets hosts that can load its libraries.
+# with sanitizers gets hosts that can load its libraries; the C host is linked with
+# C_LINK_FLAGS besides, which such a build may need.
 # Other variables: BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, VERSION.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
@@ -50,10 +51,12 @@ foreach(file proj/index.lst proj/table.dat.1 proj/table.dat.3 proj/other.dat)
 endforeach()
 
 if(CONSUMER STREQUAL "cmake")
+    run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/host" -B "${WORK_DIR}/host"
+        -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+    run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/c-host" -B "${WORK_DIR}/c-host"
+        -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_C_FLAGS=${C_FLAGS}"
+        "-DCMAKE_EXE_LINKER_FLAGS=${C_LINK_FLAGS}")
     foreach(host host c-host)
-        run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/${host}" -B "${WORK_DIR}/${host}"
-            -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}"
-            "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_C_FLAGS=${C_FLAGS}")
         run(${CMAKE_COMMAND} --build "${WORK_DIR}/${host}")
     endforeach()
     expect_trace("${WORK_DIR}/host/resolve-one" "${request}" "${parent}")
@@ -74,7 +77,7 @@ elseif(CONSUMER STREQUAL "pkg-config")
     message(STATUS "pkg-config --cflags --libs dorvane: ${flags}")
     separate_arguments(flags UNIX_COMMAND "${flags}")
     separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
-    separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS}")
+    separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS} ${C_LINK_FLAGS}")
     run(${CXX} ${cxx_flags} "${SOURCE_DIR}/examples/host/main.cpp" ${flags}
         -o "${WORK_DIR}/resolve-one")
     run(${CC} ${c_flags} "${SOURCE_DIR}/examples/c-host/main.c" ${flags}
