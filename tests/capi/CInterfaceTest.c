@@ -308,6 +308,9 @@ static void test_progress(dorvane_test_tree* tree) {
     EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_NOT_FOUND &&
                r.status[1] == DORVANE_NOT_FOUND,
            "and hold from the next call: no parent");
+    /* That call's callback set the limit of 1 ms again: undo it with the parent. */
+    EXPECT(dorvane_set_progress(resolver, NULL, NULL) == DORVANE_OK, "set_progress, none");
+    EXPECT(dorvane_set_time_limit(resolver, 0) == DORVANE_OK, "set_time_limit");
     EXPECT(dorvane_set_parent(resolver, parent) == DORVANE_OK, "set_parent");
 
     watch_init(&w, 1, 0);

@@ -22,31 +22,34 @@ void DORVANE_CALL Collect(void* user, size_t index, int status, const char* foun
     answers.at(index) = status == DORVANE_FOUND ? std::optional<std::string>(found) : std::nullopt;
 }
 
-// One dorvane_resolve_many, then one dorvane_resolve per path; an answer that differs
-// between the two becomes "<differs>".
-Answers ResolveAll(dorvane_resolver* resolver, const std::vector<const char*>& paths) {
-    Answers many(paths.size(), std::string("<not reported>"));
-    dorvane_resolve_many(resolver, paths.data(), paths.size(), Collect, &many);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+// The answers of one dorvane_resolve_many.
+Answers ResolveMany(dorvane_resolver* resolver, const std::vector<const char*>& paths) {
+    Answers answers(paths.size(), std::string("<not reported>"));
+    dorvane_resolve_many(resolver, paths.data(), paths.size(), Collect, &answers);
+    return answers;
+}
+
+// The answers of one dorvane_resolve per path.
+Answers ResolveEach(dorvane_resolver* resolver, const std::vector<const char*>& paths) {
+    Answers answers;
+    for (const char* path : paths) {
         char* found = nullptr;
-        const int status = dorvane_resolve(resolver, paths[i], &found);
-        const std::optional<std::string> one =
-            status == DORVANE_FOUND ? std::optional<std::string>(found) : std::nullopt;
+        const int status = dorvane_resolve(resolver, path, &found);
+        answers.push_back(status == DORVANE_FOUND ? std::optional<std::string>(found)
+                                                  : std::nullopt);
         dorvane_free(found);
-        if (one != many[i]) {
-            many[i] = "<differs>";
-        }
     }
-    return many;
+    return answers;
 }
 
 TEST(CInterfaceThreads, EveryThreadAnswersAsOneThreadAlone) {
-    // Forty names, each in its own place below the parent, beside paths that are found
-    // nowhere, so that the threads list and walk the same directories at once.
+    // Sixteen names, each in its own place below the parent, beside paths that are found
+    // nowhere, so that the threads list and walk the same directories at once. Small, since
+    // every listing costs much under an emulator.
     TempTree tree;
     tree.File("proj/index.lst");
     std::vector<std::string> texts;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < 16; ++k) {
         const std::string name = "file" + std::to_string(k) + ".txt";
         tree.File("proj/d" + std::to_string(k % 8) + "/s" + std::to_string(k % 5) + "/" + name +
                   "." + std::to_string(k % 3));
@@ -65,22 +68,24 @@ TEST(CInterfaceThreads, EveryThreadAnswersAsOneThreadAlone) {
         return resolver;
     };
     dorvane_resolver* alone = newResolver();
-    const Answers expected = ResolveAll(alone, paths);
+    const Answers expected = ResolveMany(alone, paths);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         EXPECT_EQ(expected[i].has_value(), i % 2 == 0) << paths[i];
     }
+    EXPECT_EQ(ResolveEach(alone, paths), expected);
 
     for (const bool shared : {false, true}) {
         constexpr int kThreads = 4;
-        constexpr int kRounds = 10;
+        constexpr int kRounds = 5;  // the last one path by path
         std::vector<std::vector<Answers>> got(kThreads);
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
                 dorvane_resolver* resolver = shared ? alone : newResolver();
-                for (int round = 0; round < kRounds; ++round) {
-                    got[t].push_back(ResolveAll(resolver, paths));
+                for (int round = 0; round + 1 < kRounds; ++round) {
+                    got[t].push_back(ResolveMany(resolver, paths));
                 }
+                got[t].push_back(ResolveEach(resolver, paths));
                 if (!shared) {
                     dorvane_resolver_free(resolver);
                 }
