@@ -7,18 +7,15 @@ if(WIN32)
     endif()
 endif()
 
-# The four numbers of the version block: the project's version, filled up with zeros.
-string(REPLACE "." ";" versionNumbers ${PROJECT_VERSION})
-list(LENGTH versionNumbers versionCount)
-while(versionCount LESS 4)
-    list(APPEND versionNumbers 0)
-    math(EXPR versionCount "${versionCount} + 1")
-endwhile()
-list(JOIN versionNumbers "." DORVANE_VERSION_QUAD)
+# The four numbers of the version block. They stay 1.0.0.0, the file and product version
+# the DLLs have always carried and that installers and hosts compare, whatever the
+# project's version: the interface grows within the same module, and
+# dorvane_version_number tells a host which release it has loaded.
+set(DORVANE_VERSION_QUAD 1.0.0.0)
 
 # dorvane_windows_dll(target description): on Windows, names the library <target>.dll
-# (its import library stays lib<target>.dll.a) and gives it a version block with the
-# project's version as file and product version. Does nothing elsewhere.
+# (its import library stays lib<target>.dll.a) and gives it a version block with
+# DORVANE_VERSION_QUAD as file and product version. Does nothing elsewhere.
 function(dorvane_windows_dll target description)
     if(NOT WIN32)
         return()

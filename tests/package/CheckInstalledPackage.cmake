@@ -2,13 +2,15 @@
 # prefix resolve the stale reference of the trace:
 #   <work>/old/data/table.dat beside the parent <work>/proj/index.lst
 # must become <work>/proj/table.dat.3.
-# CONSUMER names the host:
-#   cmake       examples/host built through find_package(Dorvane) with CMAKE_PREFIX_PATH,
-#               and the installed dorvane-resolve;
-#   pkg-config  examples/host/main.cpp compiled with the flags of
-#               pkg-config --cflags --libs dorvane (PKG_CONFIG, CXX: the tools).
-# Both hosts are compiled with CXX_FLAGS, the build's own, so that a build with
-# sanitizers gets hosts that can load its libraries.
+# CONSUMER names the hosts:
+#   cmake       examples/host (C++) and examples/c-host (C) built through
+#               find_package(Dorvane) with CMAKE_PREFIX_PATH, and the installed
+#               dorvane-resolve;
+#   pkg-config  examples/host/main.cpp and examples/c-host/main.c compiled with the flags
+#               of pkg-config --cflags --libs dorvane (PKG_CONFIG, CXX, CC: the tools).
+# The hosts are compiled with CXX_FLAGS and C_FLAGS, the build's own, so that a build
+# with sanitizers gets hosts that can load its libraries; the C host is linked with
+# C_LINK_FLAGS besides, which such a build may need.
 # Other variables: BUILD_DIR, SOURCE_DIR, WORK_DIR, GENERATOR, VERSION.
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
@@ -51,8 +53,14 @@ endforeach()
 if(CONSUMER STREQUAL "cmake")
     run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/host" -B "${WORK_DIR}/host"
         -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
-    run(${CMAKE_COMMAND} --build "${WORK_DIR}/host")
+    run(${CMAKE_COMMAND} -S "${SOURCE_DIR}/examples/c-host" -B "${WORK_DIR}/c-host"
+        -G "${GENERATOR}" "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_C_FLAGS=${C_FLAGS}"
+        "-DCMAKE_EXE_LINKER_FLAGS=${C_LINK_FLAGS}")
+    foreach(host host c-host)
+        run(${CMAKE_COMMAND} --build "${WORK_DIR}/${host}")
+    endforeach()
     expect_trace("${WORK_DIR}/host/resolve-one" "${request}" "${parent}")
+    expect_trace("${WORK_DIR}/c-host/resolve-one-c" "${request}" "${parent}")
     # The program finds the installed libraries from its own place in the prefix.
     file(GLOB program "${prefix}/bin/dorvane-resolve*")
     expect_trace(${program} --parent "${parent}" "${request}")
@@ -68,12 +76,17 @@ elseif(CONSUMER STREQUAL "pkg-config")
     endif()
     message(STATUS "pkg-config --cflags --libs dorvane: ${flags}")
     separate_arguments(flags UNIX_COMMAND "${flags}")
-    separate_arguments(build_flags UNIX_COMMAND "${CXX_FLAGS}")
-    run(${CXX} ${build_flags} "${SOURCE_DIR}/examples/host/main.cpp" ${flags}
+    separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+    separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS} ${C_LINK_FLAGS}")
+    run(${CXX} ${cxx_flags} "${SOURCE_DIR}/examples/host/main.cpp" ${flags}
         -o "${WORK_DIR}/resolve-one")
+    run(${CC} ${c_flags} "${SOURCE_DIR}/examples/c-host/main.c" ${flags}
+        -o "${WORK_DIR}/resolve-one-c")
     # No run path in the flags, as usual: the loader is told where the prefix is.
-    expect_trace(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${pc_dir}/.."
-        "${WORK_DIR}/resolve-one" "${request}" "${parent}")
+    foreach(program resolve-one resolve-one-c)
+        expect_trace(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${pc_dir}/.."
+            "${WORK_DIR}/${program}" "${request}" "${parent}")
+    endforeach()
 else()
     message(FATAL_ERROR "CONSUMER is '${CONSUMER}', not cmake or pkg-config")
 endif()

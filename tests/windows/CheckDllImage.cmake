@@ -2,10 +2,13 @@
 #   - it imports every DLL of IMPORTS and none of the MinGW runtime DLLs, which are
 #     linked in statically;
 #   - it exports every member listed in MEMBERS_FILE (one demangled signature a line);
+#   - it exports every function that C_HEADER declares under its own, undecorated name
+#     (a __stdcall function would read name@N, a 32-bit name with a leading underscore
+#     would not be found by GetProcAddress);
 #   - its version block reads VERSION in the fixed file and product versions and in
 #     the strings FileVersion and ProductVersion.
-# Variables: DLL, OBJDUMP, CXXFILT, VERSION; IMPORTS (names separated by commas) and
-# MEMBERS_FILE may be empty.
+# Variables: DLL, OBJDUMP, CXXFILT, VERSION; IMPORTS (names separated by commas),
+# MEMBERS_FILE and C_HEADER may be empty.
 cmake_minimum_required(VERSION 3.20)
 set(problems "")
 
@@ -37,19 +40,21 @@ foreach(name IN LISTS imported)
     endif()
 endforeach()
 
-# Exports, demangled.
+# Exports: their names as the image holds them.
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${headers}")
+# The names alone, one a line, without the heading and the "[  n] " before each: a
+# bracket would confuse CMake's lists.
+string(FIND "${table}" "\n" headingEnd)
+math(EXPR namesStart "${headingEnd} + 1")
+string(SUBSTRING "${table}" ${namesStart} -1 table)
+string(REGEX REPLACE "[ \t]*\\[ *[0-9]+\\] " "" table "${table}")
+string(STRIP "${table}" table)
+string(REPLACE "\n" ";" exportNames "${table}")
+
+# The C++ members, demangled.
 if(MEMBERS_FILE)
-    string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${headers}")
-    # The names alone, one a line, without the heading and the "[  n] " before each: a
-    # bracket would confuse CMake's lists.
-    string(FIND "${table}" "\n" headingEnd)
-    math(EXPR namesStart "${headingEnd} + 1")
-    string(SUBSTRING "${table}" ${namesStart} -1 table)
-    string(REGEX REPLACE "[ \t]*\\[ *[0-9]+\\] " "" table "${table}")
-    string(STRIP "${table}" table)
-    string(REPLACE "\n" ";" mangled "${table}")
     # -n: export names carry no leading underscore to strip, on 32-bit Windows neither.
-    execute_process(COMMAND ${CXXFILT} -n ${mangled}
+    execute_process(COMMAND ${CXXFILT} -n ${exportNames}
         RESULT_VARIABLE result OUTPUT_VARIABLE demangled ERROR_VARIABLE error)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "${CXXFILT} failed (${result}): ${error}")
@@ -61,6 +66,24 @@ if(MEMBERS_FILE)
             string(APPEND problems "  does not export ${member}\n")
         endif()
     endforeach()
+endif()
+
+# The C functions, as the header declares them.
+if(C_HEADER)
+    file(READ ${C_HEADER} header)
+    string(REGEX MATCHALL "DORVANE_CALL[ \n]+dorvane_[a-z_]+\\(" declarations "${header}")
+    set(cFunctions "")
+    foreach(declaration IN LISTS declarations)
+        string(REGEX REPLACE "^DORVANE_CALL[ \n]+|\\($" "" name "${declaration}")
+        list(APPEND cFunctions ${name})
+        if(NOT name IN_LIST exportNames)
+            string(APPEND problems "  does not export the C function ${name} undecorated\n")
+        endif()
+    endforeach()
+    list(LENGTH cFunctions cCount)
+    if(cCount EQUAL 0)
+        string(APPEND problems "  ${C_HEADER} declares no C function that could be checked\n")
+    endif()
 endif()
 
 # The version block: VS_VERSION_INFO, then the fixed part, whose signature is
@@ -128,3 +151,6 @@ if(problems)
 endif()
 list(JOIN imported ", " importList)
 message(STATUS "${DLL}: imports ${importList}; version ${VERSION}")
+if(C_HEADER)
+    message(STATUS "${DLL}: exports the C functions ${cFunctions}")
+endif()

@@ -85,9 +85,11 @@ find_program(DORVANE_CXXFILT NAMES ${cxxfiltName} c++filt REQUIRED)
 foreach(library Dorvane VeskUtility)
     set(imports "")
     set(members "")
+    set(cHeader "")
     if(library STREQUAL "Dorvane")
         set(imports VeskUtility.dll)
         set(members ${CMAKE_CURRENT_LIST_DIR}/CDorvaneMembers.txt)
+        set(cHeader ${PROJECT_SOURCE_DIR}/resolver/include/dorvane.h)
     endif()
     add_test(NAME ${library}_dll_image
         COMMAND ${CMAKE_COMMAND}
@@ -96,6 +98,7 @@ foreach(library Dorvane VeskUtility)
             -DCXXFILT=${DORVANE_CXXFILT}
             -DIMPORTS=${imports}
             -DMEMBERS_FILE=${members}
+            -DC_HEADER=${cHeader}
             -DVERSION=1.0.0.0
             -P ${CMAKE_CURRENT_LIST_DIR}/CheckDllImage.cmake)
 endforeach()

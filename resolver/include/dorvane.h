@@ -1,0 +1,148 @@
+#ifndef DORVANE_C_H
+#define DORVANE_C_H
+
+/*
+ * Dorvane's C interface: turns a file path that may have gone stale into the path of a
+ * file that exists, from any compiler and any language that can call C.
+ *
+ * A resolver answers each path exactly as CDorvane::ResolveFile with the same parent
+ * would: the path's own directory, the parent's directory, the current directory, then
+ * every directory below the parent's directory (or the path's own); in each, the file
+ * itself or its numbered version with the highest number, names compared without regard
+ * to case. Paths are read and returned in the system's narrow encoding: bytes as given on
+ * POSIX, the ANSI code page on Windows.
+ *
+ * The functions never throw or abort, and check every argument before any work. They
+ * use the C calling convention (__cdecl on 32-bit Windows, where the exported names are
+ * undecorated). Different resolvers may be used from different threads at once; the
+ * resolve functions only read their resolver, so several threads may also resolve with
+ * one resolver as long as none of them changes it meanwhile. All resolvers share the
+ * process's current directory.
+ *
+ * Callbacks must return normally: no exception and no longjmp may cross the library.
+ * Every string the library hands out is freed with dorvane_free, never with the host's
+ * own free: the library may use another C runtime than the host.
+ */
+
+#include <stddef.h>
+
+/*
+ * DORVANE_C_API marks what the library exports: dllexport while it is built
+ * (DORVANE_BUILDING), dllimport for its users on Windows, nothing for a static build
+ * (DORVANE_STATIC), default visibility elsewhere. DORVANE_CALL is the calling convention
+ * of the functions and of the callbacks they take.
+ */
+#if defined(DORVANE_STATIC)
+#define DORVANE_C_API
+#elif defined(_WIN32)
+#if defined(DORVANE_BUILDING)
+#define DORVANE_C_API __declspec(dllexport)
+#else
+#define DORVANE_C_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define DORVANE_C_API __attribute__((visibility("default")))
+#else
+#define DORVANE_C_API
+#endif
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define DORVANE_CALL __cdecl
+#else
+#define DORVANE_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The version of this header. */
+#define DORVANE_VERSION_MAJOR 1
+#define DORVANE_VERSION_MINOR 1
+#define DORVANE_VERSION_PATCH 0
+#define DORVANE_VERSION_NUMBER 10100 /* major * 10000 + minor * 100 + patch */
+
+/* The version of the library actually loaded, as DORVANE_VERSION_NUMBER reads it. A host
+   that needs this interface checks for at least 10100 and a major version of 1. */
+DORVANE_C_API int DORVANE_CALL dorvane_version_number(void);
+
+/* Statuses. The non-negative ones are answers, the negative ones errors. */
+#define DORVANE_OK 0           /* the set_* functions succeeded */
+#define DORVANE_FOUND 0        /* resolved */
+#define DORVANE_NOT_FOUND 1    /* every place searched; also for the empty path */
+#define DORVANE_STOPPED 2      /* the time limit or the progress callback ended it first */
+#define DORVANE_E_INVALID (-1) /* a null resolver, path, paths array or callback */
+#define DORVANE_E_NOMEM (-2)   /* memory ran out; nothing was changed or reported */
+
+/* A short English text for status, never null, also for values no function returns. */
+DORVANE_C_API const char* DORVANE_CALL dorvane_status_text(int status);
+
+/* A resolver: its parent file, time limit and progress callback. It starts with none of
+   them. */
+typedef struct dorvane_resolver dorvane_resolver;
+
+/* A new resolver; null when memory ran out. */
+DORVANE_C_API dorvane_resolver* DORVANE_CALL dorvane_resolver_new(void);
+/* Frees a resolver; null is fine. */
+DORVANE_C_API void DORVANE_CALL dorvane_resolver_free(dorvane_resolver* resolver);
+
+/* Sets the parent file, in whose directory names are resolved; the text is copied. Null
+   or "" sets none. On an error the parent is unchanged. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_parent(dorvane_resolver* resolver, const char* parent);
+
+/* Bounds every later resolve call to about this many milliseconds for the whole call
+   (0 sets no limit). The limit is checked after each directory the search lists; the
+   paths whose answer was not certain then come back DORVANE_STOPPED. A limit longer than
+   the clock can count (hundreds of years) acts as none. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_time_limit(dorvane_resolver* resolver,
+                                                      unsigned long milliseconds);
+
+/* How far a resolve call has come. */
+typedef struct dorvane_progress {
+    unsigned long directories; /* directories listed so far in this call */
+    size_t settled;            /* paths whose answer is certain */
+    size_t total;              /* paths in this call */
+} dorvane_progress;
+
+/* Called on the resolving thread after every directory a resolve call lists (a listing
+   that fails counts too), before the time limit is checked. Returns non-zero to stop the
+   search there. It may change the resolver's settings, which apply from the next call
+   on, but must not free the resolver. */
+typedef int(DORVANE_CALL* dorvane_progress_fn)(void* user, const dorvane_progress* progress);
+
+/* Sets the progress callback of later resolve calls and the user pointer it is handed;
+   a null fn sets none. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_progress(dorvane_resolver* resolver,
+                                                    dorvane_progress_fn fn, void* user);
+
+/* Resolves one path. On DORVANE_FOUND *found is a new string for dorvane_free; on every
+   other status *found is untouched. The empty path is DORVANE_NOT_FOUND without a
+   search. DORVANE_E_INVALID for a null resolver, path or found. */
+DORVANE_C_API int DORVANE_CALL dorvane_resolve(dorvane_resolver* resolver, const char* path,
+                                               char** found);
+
+/* Called once for every index of a dorvane_resolve_many call, in index order: status is
+   DORVANE_FOUND, DORVANE_NOT_FOUND or DORVANE_STOPPED; found is the path found, valid
+   during this call of fn only, or null. */
+typedef void(DORVANE_CALL* dorvane_result_fn)(void* user, size_t index, int status,
+                                              const char* found);
+
+/* Resolves count paths at once, each as dorvane_resolve would alone, for about the cost
+   of reading every directory involved once, and reports each to fn before returning.
+   Repeated and empty paths are allowed; with count 0 paths may be null, fn is never
+   called and the result is DORVANE_FOUND. Returns DORVANE_FOUND when all were found,
+   DORVANE_STOPPED when any was stopped, else DORVANE_NOT_FOUND. On an error (a null
+   resolver or fn, a null paths with count above 0, a null element of paths, memory
+   running out) fn is not called at all. */
+DORVANE_C_API int DORVANE_CALL dorvane_resolve_many(dorvane_resolver* resolver,
+                                                    const char* const* paths, size_t count,
+                                                    dorvane_result_fn fn, void* user);
+
+/* Frees a string the library handed out; null is fine. */
+DORVANE_C_API void DORVANE_CALL dorvane_free(void* memory);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

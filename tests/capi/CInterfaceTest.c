@@ -1,0 +1,392 @@
+/*
+ * The C interface as a C host uses it, compiled as C99 with -pedantic: every function and
+ * status, null arguments, the answers against CDorvane's on a real tree, a progress
+ * callback that stops and a time limit. Prints every failed check with its row and exits
+ * non-zero when there was one.
+ */
+#include <dorvane.h>
+
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "CInterfaceSupport.h"
+
+static int failures = 0;
+
+static void expect(int ok, const char* condition, const char* row, int line) {
+    if (!ok) {
+        ++failures;
+        fprintf(stderr, "CInterfaceTest.c:%d: %s: expected %s\n", line, row, condition);
+    }
+}
+#define EXPECT(condition, row) expect((condition) != 0, #condition, (row), __LINE__)
+
+static int same_text(const char* a, const char* b) {
+    return a == NULL || b == NULL ? a == b : strcmp(a, b) == 0;
+}
+
+/* What dorvane_resolve_many reported, one entry an index. */
+#define MAX_PATHS 16
+#define MAX_TEXT 1024
+typedef struct results {
+    size_t calls;
+    int in_order; /* every call carried the index after the previous one */
+    int status[MAX_PATHS];
+    int has_found[MAX_PATHS];
+    char found[MAX_PATHS][MAX_TEXT];
+} results;
+
+static void reset(results* r) {
+    memset(r, 0, sizeof *r);
+    r->in_order = 1;
+}
+
+static void collect(void* user, size_t index, int status, const char* found) {
+    results* r = (results*)user;
+    if (index != r->calls || index >= MAX_PATHS) {
+        r->in_order = 0;
+        return;
+    }
+    ++r->calls;
+    r->status[index] = status;
+    r->has_found[index] = found != NULL;
+    if (found != NULL && strlen(found) < MAX_TEXT) {
+        strcpy(r->found[index], found);
+    }
+}
+
+static const char* found_at(const results* r, size_t index) {
+    return r->has_found[index] ? r->found[index] : NULL;
+}
+
+/* A progress callback that counts its calls and keeps the last report. */
+typedef struct watch {
+    int calls;
+    int counts_in_order; /* directories went up by one, settled never down */
+    dorvane_progress last;
+    int stop;                    /* what it returns */
+    unsigned pause_milliseconds; /* how long it takes first */
+} watch;
+
+static void watch_init(watch* w, int stop, unsigned pause_milliseconds) {
+    memset(w, 0, sizeof *w);
+    w->counts_in_order = 1;
+    w->stop = stop;
+    w->pause_milliseconds = pause_milliseconds;
+}
+
+static int on_progress(void* user, const dorvane_progress* progress) {
+    watch* w = (watch*)user;
+    if (progress->directories != (unsigned long)w->calls + 1 ||
+        progress->settled < w->last.settled || progress->settled > progress->total) {
+        w->counts_in_order = 0;
+    }
+    ++w->calls;
+    w->last = *progress;
+    if (w->pause_milliseconds != 0) {
+        dorvane_test_sleep(w->pause_milliseconds);
+    }
+    return w->stop;
+}
+
+/* A progress callback that takes the parent away and sets a limit that would stop the
+   search at once: neither touches the call under way. */
+static int change_settings(void* user, const dorvane_progress* progress) {
+    dorvane_resolver* resolver = (dorvane_resolver*)user;
+    (void)progress;
+    dorvane_set_parent(resolver, NULL);
+    dorvane_set_time_limit(resolver, 1);
+    dorvane_test_sleep(5);
+    return 0;
+}
+
+static void test_version(void) {
+    EXPECT(dorvane_version_number() == DORVANE_VERSION_NUMBER, "the loaded library");
+    EXPECT(DORVANE_VERSION_NUMBER ==
+               DORVANE_VERSION_MAJOR * 10000 + DORVANE_VERSION_MINOR * 100 + DORVANE_VERSION_PATCH,
+           "the header's numbers");
+}
+
+static void test_status_texts(void) {
+    const int known[] = {DORVANE_FOUND, DORVANE_NOT_FOUND, DORVANE_STOPPED, DORVANE_E_INVALID,
+                         DORVANE_E_NOMEM};
+    const int unknown[] = {3, -3, INT_MAX, INT_MIN};
+    const char* unknown_text = dorvane_status_text(unknown[0]);
+    size_t i;
+    size_t j;
+    EXPECT(DORVANE_OK == DORVANE_FOUND, "success reads the same for both");
+    for (i = 0; i < sizeof known / sizeof known[0]; ++i) {
+        const char* text = dorvane_status_text(known[i]);
+        EXPECT(text != NULL && text[0] != '\0', "a known status has a text");
+        EXPECT(!same_text(text, unknown_text), "a known status is not unknown");
+        for (j = 0; j < i; ++j) {
+            EXPECT(!same_text(text, dorvane_status_text(known[j])), "each status its own text");
+        }
+    }
+    for (i = 0; i < sizeof unknown / sizeof unknown[0]; ++i) {
+        EXPECT(same_text(dorvane_status_text(unknown[i]), unknown_text),
+               "every unknown status reads the same, never null");
+    }
+    EXPECT(unknown_text != NULL && unknown_text[0] != '\0', "the unknown status has a text");
+}
+
+static void test_null_arguments(dorvane_test_tree* tree) {
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    const char* path = dorvane_test_tree_path(tree, "own/report.txt");
+    const char* with_null[2];
+    char untouched[] = "untouched";
+    char* found = untouched;
+    results r;
+    with_null[0] = path;
+    with_null[1] = NULL;
+
+    EXPECT(resolver != NULL, "new");
+    EXPECT(dorvane_set_parent(NULL, path) == DORVANE_E_INVALID, "set_parent, null resolver");
+    EXPECT(dorvane_set_time_limit(NULL, 5) == DORVANE_E_INVALID, "set_time_limit, null resolver");
+    EXPECT(dorvane_set_progress(NULL, on_progress, NULL) == DORVANE_E_INVALID,
+           "set_progress, null resolver");
+    EXPECT(dorvane_resolve(NULL, path, &found) == DORVANE_E_INVALID, "resolve, null resolver");
+    EXPECT(dorvane_resolve(resolver, NULL, &found) == DORVANE_E_INVALID, "resolve, null path");
+    EXPECT(dorvane_resolve(resolver, path, NULL) == DORVANE_E_INVALID, "resolve, null found");
+    EXPECT(found == untouched, "resolve leaves found on an error");
+
+    reset(&r);
+    EXPECT(dorvane_resolve_many(NULL, with_null, 1, collect, &r) == DORVANE_E_INVALID,
+           "resolve_many, null resolver");
+    EXPECT(dorvane_resolve_many(resolver, NULL, 1, collect, &r) == DORVANE_E_INVALID,
+           "resolve_many, null paths");
+    EXPECT(dorvane_resolve_many(resolver, with_null, 1, NULL, &r) == DORVANE_E_INVALID,
+           "resolve_many, null fn");
+    EXPECT(dorvane_resolve_many(resolver, with_null, 2, collect, &r) == DORVANE_E_INVALID,
+           "resolve_many, a null element after a good one");
+    EXPECT(r.calls == 0 && r.in_order, "fn is not called on an error");
+
+    EXPECT(dorvane_resolve_many(resolver, NULL, 0, collect, &r) == DORVANE_FOUND,
+           "resolve_many, no paths and null paths");
+    EXPECT(dorvane_resolve_many(resolver, with_null, 0, collect, &r) == DORVANE_FOUND,
+           "resolve_many, no paths");
+    EXPECT(r.calls == 0 && r.in_order, "fn is not called without paths");
+
+    EXPECT(dorvane_set_progress(resolver, NULL, &r) == DORVANE_OK, "set_progress, null fn");
+    dorvane_resolver_free(resolver);
+    dorvane_resolver_free(NULL);
+    dorvane_free(NULL);
+}
+
+/* Every path of the table, with and without parent, through dorvane_resolve and in one
+   dorvane_resolve_many, against what CDorvane::ResolveFile makes of it. */
+static void test_answers_match_the_class(dorvane_test_tree* tree) {
+    const char* files[] = {"proj/index.lst", "proj/table.dat.1",      "proj/table.dat.3",
+                           "proj/other.dat", "proj/a/deep.txt",       "proj/b/deep.txt.2",
+                           "own/report.txt", "own/report.txt.2",      "own/report.txt.10",
+                           "cwd/local.cfg",  "elsewhere/x/hidden.bin"};
+    const char* paths[MAX_PATHS];
+    const char* parents[2];
+    size_t count = 0;
+    size_t p;
+    size_t i;
+    char untouched[] = "untouched";
+
+    for (i = 0; i < sizeof files / sizeof files[0]; ++i) {
+        EXPECT(dorvane_test_tree_file(tree, files[i]), files[i]);
+    }
+    EXPECT(dorvane_test_tree_enter(tree, "cwd"), "entering cwd");
+    paths[count++] = dorvane_test_tree_path(tree, "own/report.txt");     /* place 1 */
+    paths[count++] = dorvane_test_tree_path(tree, "old/data/table.dat"); /* place 2 */
+    paths[count++] = "local.cfg";                                        /* place 3 */
+    paths[count++] = dorvane_test_tree_path(tree, "old/deep.txt");       /* place 4 */
+    paths[count++] = dorvane_test_tree_path(tree, "OLD/DATA/TABLE.DAT");
+    paths[count++] = dorvane_test_tree_path(tree, "old/gone.txt");
+    paths[count++] = "";
+    paths[count++] = dorvane_test_tree_path(tree, "old/data/table.dat"); /* repeated */
+    paths[count++] = dorvane_test_tree_path(tree, "elsewhere/hidden.bin");
+    parents[0] = dorvane_test_tree_path(tree, "proj/index.lst");
+    parents[1] = NULL;
+
+    for (p = 0; p < 2; ++p) {
+        dorvane_resolver* resolver = dorvane_resolver_new();
+        results r;
+        int all_found = 1;
+        int status;
+        EXPECT(dorvane_set_parent(resolver, "a parent set before") == DORVANE_OK, "set_parent");
+        EXPECT(dorvane_set_parent(resolver, parents[p]) == DORVANE_OK, "set_parent");
+        reset(&r);
+        status = dorvane_resolve_many(resolver, paths, count, collect, &r);
+        EXPECT(r.calls == count && r.in_order, "fn once for each index, in order");
+        for (i = 0; i < count; ++i) {
+            const char* expected = dorvane_test_class_resolve(tree, paths[i], parents[p]);
+            char* found = untouched;
+            const int one = dorvane_resolve(resolver, paths[i], &found);
+            const char* row = paths[i][0] != '\0' ? paths[i] : "(the empty path)";
+            all_found = all_found && expected != NULL;
+            EXPECT(r.status[i] == (expected != NULL ? DORVANE_FOUND : DORVANE_NOT_FOUND), row);
+            EXPECT(same_text(found_at(&r, i), expected), row);
+            EXPECT(one == r.status[i], row);
+            EXPECT(one == DORVANE_FOUND ? same_text(found, expected) : found == untouched, row);
+            if (one == DORVANE_FOUND) {
+                dorvane_free(found);
+            }
+        }
+        EXPECT(!all_found && status == DORVANE_NOT_FOUND, "not all found: DORVANE_NOT_FOUND");
+        /* The first path is found with and without the parent. */
+        reset(&r);
+        EXPECT(dorvane_resolve_many(resolver, paths, 1, collect, &r) == DORVANE_FOUND,
+               "all found: DORVANE_FOUND");
+        EXPECT(r.calls == 1 && r.status[0] == DORVANE_FOUND, "all found: each DORVANE_FOUND");
+        dorvane_resolver_free(resolver);
+    }
+
+    {
+        /* The parent's own spelling of "none". */
+        dorvane_resolver* resolver = dorvane_resolver_new();
+        char* found = untouched;
+        EXPECT(dorvane_set_parent(resolver, parents[0]) == DORVANE_OK, "set_parent");
+        EXPECT(dorvane_set_parent(resolver, "") == DORVANE_OK, "set_parent, empty");
+        EXPECT(dorvane_resolve(resolver, paths[1], &found) == DORVANE_NOT_FOUND,
+               "the empty parent is none");
+        EXPECT(found == untouched, "not found leaves found untouched");
+        dorvane_resolver_free(resolver);
+    }
+}
+
+/* own/one.txt is answered by the first directory listed, own/two.txt only below the
+   parent, so a search stopped after one directory has settled exactly one of them. */
+static void make_two_paths(dorvane_test_tree* tree, const char* paths[2], const char** parent) {
+    EXPECT(dorvane_test_tree_file(tree, "own/one.txt"), "own/one.txt");
+    EXPECT(dorvane_test_tree_file(tree, "proj/sub/two.txt"), "proj/sub/two.txt");
+    EXPECT(dorvane_test_tree_file(tree, "proj/index.lst"), "proj/index.lst");
+    paths[0] = dorvane_test_tree_path(tree, "own/one.txt");
+    paths[1] = dorvane_test_tree_path(tree, "own/two.txt");
+    *parent = dorvane_test_tree_path(tree, "proj/index.lst");
+}
+
+static void expect_stopped_after_one_directory(const results* r, int status, const watch* w,
+                                               const char* const paths[2], const char* row) {
+    EXPECT(status == DORVANE_STOPPED, row);
+    EXPECT(w->calls == 1, row);
+    EXPECT(r->calls == 2 && r->in_order, row);
+    EXPECT(r->status[0] == DORVANE_FOUND && same_text(found_at(r, 0), paths[0]), row);
+    EXPECT(r->status[1] == DORVANE_STOPPED && !r->has_found[1], row);
+}
+
+static void test_progress(dorvane_test_tree* tree) {
+    const char* paths[2];
+    const char* parent;
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    results r;
+    watch w;
+    char untouched[] = "untouched";
+    char* found = untouched;
+    int status;
+    make_two_paths(tree, paths, &parent);
+    EXPECT(dorvane_set_parent(resolver, parent) == DORVANE_OK, "set_parent");
+
+    watch_init(&w, 1, 0);
+    EXPECT(dorvane_set_progress(resolver, on_progress, &w) == DORVANE_OK, "set_progress");
+    reset(&r);
+    status = dorvane_resolve_many(resolver, paths, 2, collect, &r);
+    expect_stopped_after_one_directory(&r, status, &w, paths, "a callback that stops");
+    EXPECT(w.last.directories == 1 && w.last.settled == 1 && w.last.total == 2,
+           "the counts of the first report");
+    EXPECT(dorvane_resolve(resolver, paths[1], &found) == DORVANE_STOPPED && found == untouched,
+           "resolve, a callback that stops");
+
+    watch_init(&w, 0, 0);
+    reset(&r);
+    status = dorvane_resolve_many(resolver, paths, 2, collect, &r);
+    EXPECT(status == DORVANE_FOUND, "a callback that watches only");
+    EXPECT(w.calls >= 3 && w.counts_in_order, "one report a directory, counts going up");
+    EXPECT(w.last.total == 2, "the total of the last report");
+
+    EXPECT(dorvane_set_progress(resolver, change_settings, resolver) == DORVANE_OK, "set_progress");
+    reset(&r);
+    EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_FOUND,
+           "a callback's changes leave the call under way alone");
+    EXPECT(dorvane_set_time_limit(resolver, 0) == DORVANE_OK, "set_time_limit");
+    reset(&r);
+    EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_NOT_FOUND &&
+               r.status[1] == DORVANE_NOT_FOUND,
+           "and hold from the next call: no parent");
+    /* That call's callback set the limit of 1 ms again: undo it with the parent. */
+    EXPECT(dorvane_set_progress(resolver, NULL, NULL) == DORVANE_OK, "set_progress, none");
+    EXPECT(dorvane_set_time_limit(resolver, 0) == DORVANE_OK, "set_time_limit");
+    EXPECT(dorvane_set_parent(resolver, parent) == DORVANE_OK, "set_parent");
+
+    watch_init(&w, 1, 0);
+    EXPECT(dorvane_set_progress(resolver, NULL, &w) == DORVANE_OK, "set_progress, none");
+    reset(&r);
+    EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_FOUND,
+           "without a callback nothing stops");
+    EXPECT(w.calls == 0, "the callback set off is not called");
+    dorvane_resolver_free(resolver);
+}
+
+/* The callback takes longer than the limit but never stops: the limit ends the search
+   after the first directory, every time. */
+static void test_time_limit(dorvane_test_tree* tree) {
+    const char* paths[2];
+    const char* parent;
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    results r;
+    watch w;
+    int status;
+    size_t i;
+    const unsigned long no_limits[] = {
+        0,
+        ULONG_MAX,
+#if ULONG_MAX > 4294967295UL
+        /* Just too long for the clock's nanoseconds: a limit that wrapped round would
+           be half a millisecond. */
+        18446744073710UL,
+#endif
+    };
+    make_two_paths(tree, paths, &parent);
+    EXPECT(dorvane_set_parent(resolver, parent) == DORVANE_OK, "set_parent");
+    watch_init(&w, 0, 20);
+    EXPECT(dorvane_set_progress(resolver, on_progress, &w) == DORVANE_OK, "set_progress");
+
+    EXPECT(dorvane_set_time_limit(resolver, 1) == DORVANE_OK, "set_time_limit");
+    reset(&r);
+    status = dorvane_resolve_many(resolver, paths, 2, collect, &r);
+    expect_stopped_after_one_directory(&r, status, &w, paths, "a limit of 1 ms");
+
+    for (i = 0; i < sizeof no_limits / sizeof no_limits[0]; ++i) {
+        char row[64];
+        sprintf(row, "a limit of %lu ms", no_limits[i]);
+        EXPECT(dorvane_set_time_limit(resolver, no_limits[i]) == DORVANE_OK, row);
+        watch_init(&w, 0, 20);
+        reset(&r);
+        EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_FOUND, row);
+        EXPECT(w.calls >= 3, row);
+    }
+    dorvane_resolver_free(resolver);
+}
+
+int main(void) {
+    struct {
+        const char* name;
+        void (*run)(dorvane_test_tree* tree);
+    } const with_tree[] = {
+        {"null arguments", test_null_arguments},
+        {"answers match the class", test_answers_match_the_class},
+        {"progress", test_progress},
+        {"time limit", test_time_limit},
+    };
+    size_t i;
+    test_version();
+    test_status_texts();
+    for (i = 0; i < sizeof with_tree / sizeof with_tree[0]; ++i) {
+        dorvane_test_tree* tree = dorvane_test_tree_new();
+        const int before = failures;
+        if (tree == NULL) {
+            fprintf(stderr, "%s: cannot make a temporary tree\n", with_tree[i].name);
+            return 1;
+        }
+        with_tree[i].run(tree);
+        dorvane_test_tree_free(tree);
+        printf("%s: %s\n", with_tree[i].name, failures == before ? "passed" : "FAILED");
+    }
+    printf("%d failed checks\n", failures);
+    return failures == 0 ? 0 : 1;
+}

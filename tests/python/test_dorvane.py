@@ -1,0 +1,267 @@
+"""The Python module as scripts use it, run against the package that cmake --install put into
+a prefix (the ctest test python_module_tests sets PYTHONPATH at it and nothing else)."""
+
+from __future__ import annotations
+
+import math
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+import dorvane
+
+SOURCE_DIR = pathlib.Path(
+    os.environ.get("DORVANE_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2])
+)
+PACKAGE_DIR = pathlib.Path(dorvane.__file__).parent
+
+
+@pytest.fixture
+def project(tmp_path: pathlib.Path, monkeypatch: pytest.MonkeyPatch) -> pathlib.Path:
+    """The demo's project as the current directory: the parent proj/index.lst with numbered
+    versions beside it, own/one.txt found in its own directory, and proj/sub/two.txt found
+    only by the walk below the parent."""
+    for name in [
+        "proj/index.lst",
+        "proj/table.dat.1",
+        "proj/table.dat.3",
+        "proj/other.dat",
+        "proj/sub/two.txt",
+        "own/one.txt",
+    ]:
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        (tmp_path / name).write_text(name + "\n")
+    monkeypatch.chdir(tmp_path)
+    return tmp_path
+
+
+def rows(*table: tuple) -> list:
+    """pytest's parameters, each named by its row's first value."""
+    return [pytest.param(*row, id=row[0]) for row in table]
+
+
+def run_python(code: str, cwd: pathlib.Path, **environment: str | None) -> str:
+    """Runs code in a fresh interpreter with this one's environment changed by environment
+    (None removes a variable); returns its output, failing on a non-zero exit."""
+    env = dict(os.environ)
+    for name, value in environment.items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
+    run = subprocess.run(
+        [sys.executable, "-c", code], cwd=cwd, env=env, capture_output=True, text=True
+    )
+    assert run.returncode == 0, run.stderr
+    return run.stdout
+
+
+def test_the_readmes_python_use_prints_what_its_comments_say(project: pathlib.Path) -> None:
+    readme = (SOURCE_DIR / "README.md").read_text(encoding="utf-8")
+    blocks = re.findall(r"^```python\n(.*?)^```", readme, re.S | re.M)
+    assert len(blocks) == 1, "the README shows one Python use"
+    code = blocks[0]
+    expected = [line.split("  # ", 1)[1] for line in code.splitlines() if "  # " in line]
+    assert expected, "each printing line ends in a comment with what it prints"
+    assert run_python(code, project).splitlines() == expected
+
+
+def test_the_library_installed_beside_the_package_comes_first(tmp_path: pathlib.Path) -> None:
+    from dorvane import _installed  # written by cmake --install
+
+    installed = os.path.normpath(PACKAGE_DIR / _installed.LIBRARY)
+    assert pathlib.Path(installed).is_file()
+    assert pathlib.Path(dorvane._library.path) == pathlib.Path(installed)
+    # Another library named by the environment, or one the loader would find, is ignored.
+    loaded = run_python(
+        "import dorvane; print(dorvane._library.path)",
+        tmp_path,
+        DORVANE_LIBRARY=str(tmp_path / "libOther.so"),
+        LD_LIBRARY_PATH=str(tmp_path),
+    )
+    assert loaded.strip() == installed
+
+
+def test_without_an_installed_library_the_environment_names_it(tmp_path: pathlib.Path) -> None:
+    # A copy of the package without _installed.py, as in the source tree.
+    shutil.copytree(
+        PACKAGE_DIR,
+        tmp_path / "dorvane",
+        ignore=shutil.ignore_patterns("_installed.py", "__pycache__"),
+    )
+    code = "import dorvane; print(dorvane._library.path, dorvane.version())"
+    library = dorvane._library.path
+    loaded = run_python(code, tmp_path, PYTHONPATH=str(tmp_path), DORVANE_LIBRARY=library)
+    assert loaded.split() == [library, dorvane.version()]
+
+    missing = str(tmp_path / "missing" / "libDorvane.so.1")
+    env = dict(os.environ, PYTHONPATH=str(tmp_path), DORVANE_LIBRARY=missing)
+    run = subprocess.run(
+        [sys.executable, "-c", code], cwd=tmp_path, env=env, capture_output=True, text=True
+    )
+    assert run.returncode != 0
+    assert "ImportError" in run.stderr and "DORVANE_LIBRARY" in run.stderr
+
+
+def test_version_is_the_packages() -> None:
+    assert re.fullmatch(r"\d+\.\d+\.\d+", dorvane.version())
+    assert dorvane.version() == dorvane.__version__
+
+
+@pytest.mark.parametrize(
+    "row, path, parent, expected",
+    rows(
+        ("str in, str out", "old/data/table.dat", "proj/index.lst", "proj/table.dat.3"),
+        ("bytes in, bytes out", b"old/data/table.dat", "proj/index.lst", b"proj/table.dat.3"),
+        ("path-like", pathlib.Path("old/data/table.dat"), "proj/index.lst", "proj/table.dat.3"),
+        ("a bytes parent", "x/OTHER.DAT", b"proj/index.lst", "proj/other.dat"),
+        ("found only below the parent", "own/two.txt", "proj/index.lst", "proj/sub/two.txt"),
+        ("in its own directory", "own/one.txt", None, "own/one.txt"),
+        ("not found", "old/gone.txt", "proj/index.lst", None),
+        ("without parent", "old/data/table.dat", None, None),
+        ("the empty path", "", "proj/index.lst", None),
+        ("the empty path, bytes", b"", "proj/index.lst", None),
+    ),
+)
+def test_resolve(project: pathlib.Path, row: str, path, parent, expected) -> None:
+    assert dorvane.Resolver(parent=parent).resolve(path) == expected, row
+
+
+def test_names_round_trip_through_the_file_system_encoding(project: pathlib.Path) -> None:
+    # A UTF-8 name, and a name that is no UTF-8 at all, which str carries as surrogates.
+    for name in [b"caf\xc3\xa9.txt", b"raw\xff.txt"]:
+        (project / "proj").joinpath(os.fsdecode(name + b".2")).write_text("x")
+        resolver = dorvane.Resolver(parent="proj/index.lst")
+        assert resolver.resolve(b"old/" + name) == b"proj/" + name + b".2"
+        assert resolver.resolve("old/" + os.fsdecode(name)) == "proj/" + os.fsdecode(name + b".2")
+
+
+def test_resolve_many_answers_in_order_each_of_its_paths_type(project: pathlib.Path) -> None:
+    resolver = dorvane.Resolver(parent="proj/index.lst")
+    paths = ["old/data/table.dat", b"own/two.txt", "old/gone.txt", "", "old/data/table.dat"]
+    assert resolver.resolve_many(paths) == [
+        "proj/table.dat.3",
+        b"proj/sub/two.txt",
+        None,
+        None,
+        "proj/table.dat.3",
+    ]
+    assert resolver.resolve_many(iter(paths[:2])) == ["proj/table.dat.3", b"proj/sub/two.txt"]
+    assert resolver.resolve_many([]) == []
+
+
+def test_a_time_limit_stops_after_the_first_directory(project: pathlib.Path) -> None:
+    # The progress callable takes longer than the limit and never stops by itself, so the
+    # limit ends the search after the first directory, own/, which answers own/one.txt.
+    calls = []
+
+    def slow(*counts: int) -> bool:
+        calls.append(counts)
+        time.sleep(0.03)
+        return False
+
+    resolver = dorvane.Resolver(parent="proj/index.lst", time_limit=0.001, progress=slow)
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        resolver.resolve_many(["own/one.txt", "own/two.txt"])
+    assert stopped.value.answers == ["own/one.txt", None]
+    assert stopped.value.stopped == [1]
+    assert calls == [(1, 1, 2)]
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        resolver.resolve("own/two.txt")
+    assert stopped.value.answers is None and stopped.value.stopped == [0]
+
+
+@pytest.mark.parametrize("time_limit", [None, 5, 2.5, 1e30, math.inf])
+def test_limits_that_do_not_stop(project: pathlib.Path, time_limit) -> None:
+    resolver = dorvane.Resolver(parent="proj/index.lst", time_limit=time_limit)
+    assert resolver.resolve_many(["own/one.txt", "own/two.txt"]) == [
+        "own/one.txt",
+        "proj/sub/two.txt",
+    ]
+
+
+def test_a_progress_callable_that_returns_true_stops(project: pathlib.Path) -> None:
+    calls = []
+
+    def stop(directories: int, settled: int, total: int) -> bool:
+        calls.append((directories, settled, total))
+        return True
+
+    resolver = dorvane.Resolver(parent="proj/index.lst", progress=stop)
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        resolver.resolve_many(["own/one.txt", b"own/two.txt"])
+    assert stopped.value.answers == ["own/one.txt", None]
+    assert stopped.value.stopped == [1]
+    assert calls == [(1, 1, 2)]
+
+
+def test_what_the_progress_callable_raises_stops_the_search_and_is_raised(
+    project: pathlib.Path,
+) -> None:
+    calls = []
+    error = KeyError("from the callable")
+
+    def fails_once(*counts: int) -> bool:
+        calls.append(counts)
+        if len(calls) == 1:
+            raise error
+        return False
+
+    resolver = dorvane.Resolver(parent="proj/index.lst", progress=fails_once)
+    with pytest.raises(KeyError) as raised:
+        resolver.resolve_many(["own/one.txt", "own/two.txt"])
+    assert raised.value is error
+    assert len(calls) == 1, "the search stopped at once"
+    # Raised once only: the next call runs to its end.
+    assert resolver.resolve("own/two.txt") == "proj/sub/two.txt"
+
+
+def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Path) -> None:
+    resolver = dorvane.Resolver(parent="proj/index.lst", progress=lambda *counts: False)
+    paths = ["old/data/table.dat", "own/two.txt", "old/gone.txt", b"own/one.txt"]
+    expected = resolver.resolve_many(paths)
+    results = []
+
+    def work() -> None:
+        results.append([resolver.resolve_many(paths) for _ in range(20)])
+
+    threads = [threading.Thread(target=work) for _ in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == [[expected] * 20] * 4
+
+
+@pytest.mark.parametrize(
+    "row, call, error",
+    rows(
+        ("a limit of 0", lambda: dorvane.Resolver(time_limit=0), ValueError),
+        ("a negative limit", lambda: dorvane.Resolver(time_limit=-1.0), ValueError),
+        ("a limit that is no number", lambda: dorvane.Resolver(time_limit=math.nan), ValueError),
+        ("a limit of the wrong type", lambda: dorvane.Resolver(time_limit=[1]), TypeError),
+        ("progress not callable", lambda: dorvane.Resolver(progress=42), TypeError),
+        ("a parent with a null byte", lambda: dorvane.Resolver(parent="a\0b"), ValueError),
+        ("a path with a null byte", lambda: dorvane.Resolver().resolve(b"a\0b"), ValueError),
+        ("a path of the wrong type", lambda: dorvane.Resolver().resolve(42), TypeError),
+        ("None among paths", lambda: dorvane.Resolver().resolve_many(["a", None]), TypeError),
+    ),
+)
+def test_bad_arguments_are_refused(row: str, call, error) -> None:
+    with pytest.raises(error):
+        call()
+
+
+def test_a_closed_resolver_refuses_to_resolve(project: pathlib.Path) -> None:
+    with dorvane.Resolver(parent="proj/index.lst") as resolver:
+        assert resolver.resolve("table.dat") == "proj/table.dat.3"
+    with pytest.raises(ValueError):
+        resolver.resolve("table.dat")
+    resolver.close()  # again: nothing happens
