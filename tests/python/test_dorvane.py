@@ -65,8 +65,8 @@ def run_python(code: str, cwd: pathlib.Path, **environment: str | None) -> str:
 
 def test_the_readmes_python_use_prints_what_its_comments_say(project: pathlib.Path) -> None:
     readme = (SOURCE_DIR / "README.md").read_text(encoding="utf-8")
-    blocks = re.findall(r"^```python\n(.*?)^```", readme, re.S | re.M)
-    assert len(blocks) == 1, "the README shows one Python use"
+    blocks = re.findall(r"^```python\n(import dorvane\n.*?)^```", readme, re.S | re.M)
+    assert len(blocks) == 1, "the README shows one use of the module"
     code = blocks[0]
     expected = [line.split("  # ", 1)[1] for line in code.splitlines() if "  # " in line]
     assert expected, "each printing line ends in a comment with what it prints"
