@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -43,22 +42,13 @@ bool ReportProgress(void* context, const Progress& progress) {
     return target->function(target->user, &report) != 0;
 }
 
-// The limit in the engine's unit. One that does not fit saturates, which the engine reads
-// as a deadline it never reaches.
-std::uint64_t NanosecondsOf(unsigned long milliseconds) {
-    constexpr std::uint64_t kPerMillisecond = 1000000u;
-    const std::uint64_t value = milliseconds;
-    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    return value > most / kPerMillisecond ? most : value * kPerMillisecond;
-}
-
 // Answers every path with the resolver's settings as they are now: a callback that
 // changes the resolver changes only later calls. Throws what the engine throws.
 void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_view>& paths,
                Answers& answers) {
     ProgressTarget target{resolver.progress, resolver.progressUser};
     Limits limits;
-    limits.timeLimitNanoseconds = NanosecondsOf(resolver.timeLimitMilliseconds);
+    limits.timeLimitMilliseconds = resolver.timeLimitMilliseconds;
     if (target.function != nullptr) {
         limits.progress = &ReportProgress;
         limits.progressContext = &target;

@@ -51,8 +51,7 @@ private:
 
 Limits LimitsOf(const DorvaneSearchOptions& options) {
     Limits limits;
-    limits.timeLimitNanoseconds =
-        static_cast<std::uint64_t>(options.TimeLimitMilliseconds) * 1000000u;
+    limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
     if (options.Progress != nullptr) {
         limits.progress = &ReportProgress;
         limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);

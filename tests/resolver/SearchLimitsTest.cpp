@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,11 @@ TEST(SearchLimits, TimeLimitEndsTheSearchAfterTheListingThatPassesIt) {
         {"below the base: stopped", "/proj/b/report.txt", 25, DorvaneOutcome::Stopped, 3},
         {"a limit passed in the walk", "/proj/b/report.txt", 40, DorvaneOutcome::Stopped, 4},
         {"a limit never reached", "/proj/b/report.txt", 1000, DorvaneOutcome::Found, 6},
+        {"a limit beyond what the clock counts is none (in nanoseconds it would wrap to "
+         "0.45 ms where unsigned long has 64 bits)",
+         "/proj/b/report.txt",
+         sizeof(unsigned long) > 4 ? 18446744073710ull : std::numeric_limits<unsigned long>::max(),
+         DorvaneOutcome::Found, 6},
     };
     for (const Row& r : rows) {
         StandInFileSystem fs;

@@ -20,7 +20,7 @@ struct Progress {
 using ProgressFunction = bool (*)(void* context, const Progress& progress);
 
 struct Limits {
-    std::uint64_t timeLimitNanoseconds = 0;  // 0: none
+    unsigned long timeLimitMilliseconds = 0;  // for the whole search; 0: none
     ProgressFunction progress = nullptr;
     void* progressContext = nullptr;
 };
