@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "TreeInfo.h"
 #include "TreeVocabulary.h"
 
 namespace {
@@ -33,24 +34,13 @@ namespace fs = std::filesystem;
 using dorvane::bench::Dice;
 using dorvane::bench::FileName;
 using dorvane::bench::kFirstAbsentSerial;
+using dorvane::bench::ReadTreeInfo;
 
 constexpr std::size_t kShortest = 40;
 constexpr std::size_t kLongest = 100;
 
 bool FitsLength(const std::string& reference) {
     return reference.size() >= kShortest && reference.size() <= kLongest;
-}
-
-std::map<std::string, std::string> ReadTreeInfo(const fs::path& file) {
-    std::map<std::string, std::string> info;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos) {
-            info[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    return info;
 }
 
 // Takes one element out of choices, chosen by the dice.

@@ -27,23 +27,12 @@
 #include <vector>
 
 #include "FloorWalk.h"
+#include "TreeInfo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The key=value lines of a tree.info; empty when the tree was not generated.
-std::map<std::string, std::string> ReadTreeInfo(const fs::path& file) {
-    std::map<std::string, std::string> info;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t equals = line.find('=');
-        if (equals != std::string::npos) {
-            info[line.substr(0, equals)] = line.substr(equals + 1);
-        }
-    }
-    return info;
-}
+using dorvane::bench::ReadTreeInfo;
 
 // One request and the result it must give; an empty expectation means "not found".
 struct Request {
