@@ -2,7 +2,6 @@
 
 #include <Dorvane/Dorvane.h>
 
-#include <cstddef>
 #include <type_traits>
 
 #include "PathText.h"

@@ -13,7 +13,6 @@ namespace dorvane::search {
 
 // The places a path is looked for in, in the order they are tried.
 enum class Place : std::uint8_t {
-    None = 0,
     OwnDirectory = 1,
     ParentDirectory = 2,
     CurrentDirectory = 3,
@@ -31,18 +30,14 @@ class Answers {
 public:
     explicit Answers(std::size_t count) : m_Answers(count) {}
 
-    std::size_t Size() const { return m_Answers.size(); }
     Outcome OutcomeOf(std::size_t index) const { return m_Answers[index].outcome; }
-    Place PlaceOf(std::size_t index) const { return m_Answers[index].place; }
     // The file found, ending in a zero byte; valid while the answers are not changed.
     const char* Found(std::size_t index) const { return m_Text.c_str() + m_Answers[index].offset; }
     std::size_t FoundLength(std::size_t index) const { return m_Answers[index].length; }
 
-    void SetFound(std::size_t index, Place place, std::string_view directory,
-                  std::string_view entryName) {
+    void SetFound(std::size_t index, std::string_view directory, std::string_view entryName) {
         Answer& answer = m_Answers[index];
         answer.outcome = Outcome::Found;
-        answer.place = place;
         answer.offset = m_Text.size();
         answer.length = directory.size() + entryName.size();
         m_Text.append(directory);
@@ -56,7 +51,6 @@ private:
         std::size_t offset = 0;
         std::size_t length = 0;
         Outcome outcome = Outcome::Open;
-        Place place = Place::None;
     };
     std::vector<Answer> m_Answers;
     std::string m_Text;  // the files found, each ending in a zero byte

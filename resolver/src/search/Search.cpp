@@ -250,7 +250,7 @@ void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>
 
 void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
                     std::size_t entry) {
-    m_Answers->SetFound(index, place, candidates.Directory(), candidates.EntryName(entry));
+    m_Answers->SetFound(index, candidates.Directory(), candidates.EntryName(entry));
     m_Control.Settled(1);
     if (m_Explainer != nullptr) {
         m_Explainer->Explain(index, place, candidates.Directory(),
