@@ -19,6 +19,7 @@
 #include "DorvaneProbe.h"
 #include "PosixForTests.h"
 #include "ReferenceResolver.h"
+#include "SearchTranscript.h"
 #include "TempTree.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using dorvane::test::DorvaneProbe;
 using dorvane::test::ReferenceResolver;
+using dorvane::test::SearchTranscript;
 using dorvane::test::TempTree;
 
 int TreeCount() {
@@ -279,48 +281,6 @@ TEST(Differential, BatchGivesWhatOneResolveFilePerPathGives) {
     }
 }
 
-// Everything a host sees of one batch: the paths and outcomes afterwards, every
-// explanation and every progress call, in order.
-std::vector<std::string> Transcript(const std::vector<std::string>& requests,
-                                    const std::string& parent, unsigned readers) {
-    std::vector<std::string> seen;
-    DorvaneSearchOptions options;
-    options.Readers = readers;
-    options.ProgressContext = &seen;
-    options.Progress = [](void* context, const DorvaneProgress& progress) {
-        static_cast<std::vector<std::string>*>(context)->push_back(
-            "progress " + std::to_string(progress.Directories) + " " +
-            std::to_string(progress.Settled) + "/" + std::to_string(progress.Total));
-        return false;
-    };
-    options.ExplainContext = &seen;
-    options.Explain = [](void* context, const DorvaneExplanation& explanation) {
-        std::string line = "explain " + std::to_string(explanation.Index) + " place " +
-                           std::to_string(static_cast<int>(explanation.Place)) + " " +
-                           explanation.Directory;
-        for (std::size_t i = 0; i < explanation.CandidateCount; ++i) {
-            const DorvaneCandidate& candidate = explanation.Candidates[i];
-            line += std::string(" ") + candidate.Name + (candidate.Readable ? "" : "!") +
-                    (candidate.HasVersion ? "=" + std::to_string(candidate.Version) : "") +
-                    (candidate.Chosen ? "*" : "");
-        }
-        static_cast<std::vector<std::string>*>(context)->push_back(line);
-    };
-    std::vector<CVeskString> batch;
-    for (const std::string& request : requests) {
-        batch.emplace_back(request.c_str());
-    }
-    std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
-    CDorvane resolver;
-    resolver.SetParentFilename(CVeskString(parent.c_str()));
-    EXPECT_TRUE(DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options));
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        seen.push_back("outcome " + std::to_string(static_cast<int>(outcomes[i])) + " " +
-                       std::string(batch[i]));
-    }
-    return seen;
-}
-
 // Readers listing ahead of the search change nothing a host can see: on the generated
 // trees, single paths and batches give with 2, 3, 8 and 32 readers what they give with
 // one, explanations and progress calls included, whatever order the reads finish in.
@@ -342,9 +302,12 @@ TEST(Differential, ReadAheadGivesWhatOneReaderGives) {
             for (std::size_t i = 0; i < count; ++i) {
                 requests.push_back(RandomRequest(dice, tree, directories).path);
             }
-            const std::vector<std::string> sequential = Transcript(requests, parent, 1);
+            DorvaneSearchOptions options;
+            options.Readers = 1;
+            const std::vector<std::string> sequential = SearchTranscript(requests, parent, options);
             for (const unsigned readers : {2u, 3u, 8u, 32u}) {
-                ASSERT_EQ(Transcript(requests, parent, readers), sequential)
+                options.Readers = readers;
+                ASSERT_EQ(SearchTranscript(requests, parent, options), sequential)
                     << "tree seed " << seed << ", " << readers << " readers, " << requests.size()
                     << " paths from '" << requests.front() << "', parent '" << parent << "'";
             }

@@ -18,6 +18,7 @@ public:
     bool keepSubdirectories = false;
     bool walked = false;     // its subdirectories are planned once it is read
     bool abandoned = false;  // dropped while a reader lists it: that reader frees it
+    bool skipped = false;    // not needed, while a reader lists it
     State state = State::Waiting;
     bool readByReader = false;
     bool hasOwnTurn = false;
@@ -109,10 +110,7 @@ const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
         FinishRead(directory, std::move(listing), listed);
     }
     m_Read.wait(lock, [directory] { return directory->state != Directory::State::Reading; });
-    if (directory->readByReader) {
-        --m_Ahead;
-        m_WorkOrRoom.notify_one();
-    }
+    Unhold(directory);
     directory->state = Directory::State::Taken;
     return directory->listing.get();
 }
@@ -154,10 +152,21 @@ void ReadAhead::Abandon(Directory* directory) {
 
 void ReadAhead::Skip(Directory* directory) {
     const std::lock_guard<std::mutex> lock(m_Lock);
-    if (directory->state == Directory::State::Waiting) {
-        m_Queue.erase(directory->ownTurn);
-        directory->hasOwnTurn = false;
-        directory->state = Directory::State::Skipped;
+    switch (directory->state) {
+        case Directory::State::Waiting:
+            m_Queue.erase(directory->ownTurn);
+            directory->hasOwnTurn = false;
+            directory->state = Directory::State::Skipped;
+            break;
+        case Directory::State::Reading:
+            directory->skipped = true;  // its reader gives its room back
+            break;
+        case Directory::State::Read:
+            Unhold(directory);
+            directory->state = Directory::State::Skipped;
+            break;
+        default:
+            break;
     }
 }
 
@@ -238,6 +247,13 @@ bool ReadAhead::List(const Directory& directory, platform::DirectoryListing& lis
 void ReadAhead::FinishRead(Directory* directory,
                            std::unique_ptr<platform::DirectoryListing> listing, bool listed) {
     directory->state = Directory::State::Read;
+    if (directory->skipped) {
+        m_FreeListings.push_back(std::move(listing));
+        Unhold(directory);
+        directory->state = Directory::State::Skipped;
+        PlanSubdirectories(directory);  // takes its turn out of the queue
+        return;
+    }
     if (listed) {
         directory->hasIdentity = listing->HasIdentity();
         if (directory->hasIdentity) {
@@ -310,9 +326,8 @@ void ReadAhead::Drop(Directory* directory) {
     }
     if (directory->state == Directory::State::Reading) {
         directory->abandoned = true;
-    } else if (directory->state == Directory::State::Read && directory->readByReader) {
-        --m_Ahead;
-        m_WorkOrRoom.notify_one();
+    } else if (directory->state == Directory::State::Read) {
+        Unhold(directory);
     }
     FreeListing(directory);
     for (std::unique_ptr<Directory>& subdirectory : directory->subdirectories) {
@@ -322,6 +337,15 @@ void ReadAhead::Drop(Directory* directory) {
         }
     }
     directory->subdirectories.clear();
+}
+
+// A directory read by a reader is no longer held ahead of the search: its room is free.
+void ReadAhead::Unhold(Directory* directory) {
+    if (directory->readByReader) {
+        directory->readByReader = false;
+        --m_Ahead;
+        m_WorkOrRoom.notify_one();
+    }
 }
 
 std::unique_ptr<platform::DirectoryListing> ReadAhead::NewListing() {

@@ -95,6 +95,7 @@ private:
                     bool listed);
     void PlanSubdirectories(Directory* directory);
     void Drop(Directory* directory);
+    void Unhold(Directory* directory);
     std::unique_ptr<platform::DirectoryListing> NewListing();
     void FreeListing(Directory* directory);
 

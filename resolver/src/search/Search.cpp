@@ -258,8 +258,8 @@ void Search::LookIn(PlacedDirectory& placed, Place place, const std::vector<std:
         placed.candidates.reset();
         m_Listings->Release(placed.planned);
     }
-    if (listNow) {
-        m_Control.AfterListing();
+    if (listNow && !m_Control.AfterListing()) {
+        m_Listings->Stop();  // no new read starts
     }
 }
 

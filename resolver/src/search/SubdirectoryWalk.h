@@ -83,8 +83,15 @@ private:
         std::size_t next;
     };
 
-    // Tells the control of the listing just taken; false when the walk is to end.
-    bool GoOn() { return m_Control == nullptr || m_Control->AfterListing(); }
+    // Tells the control of the listing just taken; false when the walk is to end, and
+    // then no new read starts.
+    bool GoOn() {
+        if (m_Control == nullptr || m_Control->AfterListing()) {
+            return true;
+        }
+        m_Listings.Stop();
+        return false;
+    }
 
     // Records that the listed directory is entered; false when it was entered before.
     bool MarkEntered(const platform::DirectoryListing& listing) {
