@@ -90,6 +90,12 @@ void ReadAhead::PlanWalkBelow(Directory* start) {
 }
 
 void ReadAhead::Start() {
+    {
+        const std::lock_guard<std::mutex> lock(m_Lock);
+        if (!m_Threads.empty() || m_Stopped) {
+            return;  // started before, or nothing more to read
+        }
+    }
     for (unsigned i = 0; i < m_Readers; ++i) {
         try {
             m_Threads.emplace_back([this] { ReaderLoop(); });

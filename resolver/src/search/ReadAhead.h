@@ -52,7 +52,8 @@ public:
     // Plans the walk below start, planned with keepSubdirectories: its subdirectories, each
     // followed by everything below it, after everything planned so far.
     void PlanWalkBelow(Directory* start);
-    // Starts the readers, once everything known in advance is planned.
+    // Starts the readers, once everything known in advance is planned; again, it does
+    // nothing.
     void Start();
 
     // The listing of directory, or null when it could not be listed. Lists it here unless a

@@ -38,6 +38,10 @@ bool CurrentDirectory(std::string& directory) {
     return true;
 }
 
+// Directories the first three places list for one path: its own, the parent's, the
+// current one.
+constexpr std::size_t kPlacesOfOnePath = 3;
+
 }  // namespace
 
 Search::Search(std::string_view parent, SearchControl& control, Explainer* explainer,
@@ -118,7 +122,12 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
     m_WalkFilter.emplace(m_Names, *listedFor, true);
     m_Listings.emplace(*m_FileFilter, *m_WalkFilter, m_Readers);
     PlanPlaces(lastPlace);
-    m_Listings->Start();
+    // Readers pay off where more directories than the few of one path's first places are
+    // to be read: a batch spread over many directories now, every search once it walks.
+    // A path answered beside it or its parent never waits for them.
+    if (m_Placed.size() > kPlacesOfOnePath) {
+        m_Listings->Start();
+    }
 }
 
 // Plans the directories in the order the places will need them: each path's own
@@ -213,6 +222,7 @@ void Search::SearchCurrentDirectory() {
 
 // Place 4: the tree below each base, one walk for all the paths of a base.
 void Search::SearchBelowBases() {
+    m_Listings->Start();
     for (const BaseGroup& base : m_Bases) {
         std::vector<std::size_t> open;
         for (const std::size_t index : base.paths) {
