@@ -30,14 +30,22 @@ std::vector<CVeskString> Batch(const std::vector<std::string>& paths) {
     return batch;
 }
 
-// How often each directory was listed, by the prefix the resolver asked for with its
+// The listings of a search in order, by the prefix the resolver asked for with its
 // separators made "/".
-std::map<std::string, int> ListingCounts(const StandInFileSystem& fs) {
-    std::map<std::string, int> counts;
-    for (std::string directory : fs.Listings()) {
+std::vector<std::string> ListingOrder(const StandInFileSystem& fs) {
+    std::vector<std::string> order = fs.Listings();
+    for (std::string& directory : order) {
         for (char& c : directory) {
             c = c == '\\' ? '/' : c;
         }
+    }
+    return order;
+}
+
+// How often each directory was listed.
+std::map<std::string, int> ListingCounts(const StandInFileSystem& fs) {
+    std::map<std::string, int> counts;
+    for (const std::string& directory : ListingOrder(fs)) {
         ++counts[directory];
     }
     return counts;
@@ -99,17 +107,6 @@ TEST(BatchListing, NamesNoLongerWantedCostNoOpenTest) {
     EXPECT_EQ(std::string(paths[0]), "/proj/report.txt");
     EXPECT_EQ(std::string(paths[1]), "/proj/c" + std::string(1, kSep) + "notes.txt");
     EXPECT_EQ(fs.OpenTests(), 2u) << "proj/report.txt and proj/c/notes.txt alone";
-}
-
-// The listings of a search in order, with separators made "/".
-std::vector<std::string> ListingOrder(const StandInFileSystem& fs) {
-    std::vector<std::string> order = fs.Listings();
-    for (std::string& directory : order) {
-        for (char& c : directory) {
-            c = c == '\\' ? '/' : c;
-        }
-    }
-    return order;
 }
 
 TEST(BatchListing, WalkBelowTheBaseEndsOnceEveryPathIsSettled) {
