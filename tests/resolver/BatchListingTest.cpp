@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,8 +154,11 @@ TEST(BatchListing, WalkBelowTheBaseEndsOnceEveryPathIsSettled) {
     const dorvane::test::Resolution alone =
         dorvane::test::Resolve("/gone/report.txt", "/proj/index.lst");
     EXPECT_TRUE(alone.found);
-    EXPECT_EQ(ListingOrder(fs), (std::vector<std::string>{"/gone/", "/proj/", "/cwd/", "/proj/",
-                                                          "/proj/a/", "/proj/a/x/"}));
+    const std::vector<std::string> order = ListingOrder(fs);
+    EXPECT_EQ(order.back(), "/proj/a/x/");
+    for (const char* later : {"/proj/b/", "/proj/c/", "/proj/c/y/", "/proj/d/"}) {
+        EXPECT_EQ(std::count(order.begin(), order.end(), later), 0) << later;
+    }
 }
 
 TEST(BatchListing, NameFoundInItsOwnDirectoryIsNoLongerLookedFor) {

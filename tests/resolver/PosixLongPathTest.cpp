@@ -90,6 +90,19 @@ TEST(LongPaths, WalkBelowTheBaseEntersDirectoriesBeyondTheLimit) {
     EXPECT_EQ(Shown(found.path), Shown(deep.Path() + "/report.txt.4"));
     const auto absent = Resolve(tree.Path("gone/absent.txt"), tree.Path("proj/index.lst"));
     EXPECT_FALSE(absent.found);
+
+    // The same walk with reader threads listing ahead of the search.
+    CDorvane resolver;
+    resolver.SetParentFilename(CVeskString(tree.Path("proj/index.lst").c_str()));
+    CVeskString paths[] = {CVeskString(tree.Path("gone/report.txt").c_str()),
+                           CVeskString(tree.Path("gone/absent.txt").c_str())};
+    DorvaneOutcome outcomes[2];
+    DorvaneSearchOptions options;
+    options.Readers = 4;
+    ASSERT_TRUE(DorvaneResolveFiles(resolver, paths, 2, outcomes, options));
+    EXPECT_EQ(outcomes[0], DorvaneOutcome::Found);
+    EXPECT_EQ(Shown(std::string(paths[0])), Shown(deep.Path() + "/report.txt.4"));
+    EXPECT_EQ(outcomes[1], DorvaneOutcome::NotFound);
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
 }
 
