@@ -160,6 +160,7 @@ static void test_null_arguments(dorvane_test_tree* tree) {
     EXPECT(resolver != NULL, "new");
     EXPECT(dorvane_set_parent(NULL, path) == DORVANE_E_INVALID, "set_parent, null resolver");
     EXPECT(dorvane_set_time_limit(NULL, 5) == DORVANE_E_INVALID, "set_time_limit, null resolver");
+    EXPECT(dorvane_set_readers(NULL, 4) == DORVANE_E_INVALID, "set_readers, null resolver");
     EXPECT(dorvane_set_progress(NULL, on_progress, NULL) == DORVANE_E_INVALID,
            "set_progress, null resolver");
     EXPECT(dorvane_resolve(NULL, path, &found) == DORVANE_E_INVALID, "resolve, null resolver");
@@ -191,7 +192,8 @@ static void test_null_arguments(dorvane_test_tree* tree) {
 }
 
 /* Every path of the table, with and without parent, through dorvane_resolve and in one
-   dorvane_resolve_many, against what CDorvane::ResolveFile makes of it. */
+   dorvane_resolve_many, against what CDorvane::ResolveFile makes of it: with the calling
+   thread alone, and with readers listing ahead. */
 static void test_answers_match_the_class(dorvane_test_tree* tree) {
     const char* files[] = {"proj/index.lst", "proj/table.dat.1",      "proj/table.dat.3",
                            "proj/other.dat", "proj/a/deep.txt",       "proj/b/deep.txt.2",
@@ -220,18 +222,19 @@ static void test_answers_match_the_class(dorvane_test_tree* tree) {
     parents[0] = dorvane_test_tree_path(tree, "proj/index.lst");
     parents[1] = NULL;
 
-    for (p = 0; p < 2; ++p) {
+    for (p = 0; p < 4; ++p) {
         dorvane_resolver* resolver = dorvane_resolver_new();
         results r;
         int all_found = 1;
         int status;
         EXPECT(dorvane_set_parent(resolver, "a parent set before") == DORVANE_OK, "set_parent");
-        EXPECT(dorvane_set_parent(resolver, parents[p]) == DORVANE_OK, "set_parent");
+        EXPECT(dorvane_set_parent(resolver, parents[p % 2]) == DORVANE_OK, "set_parent");
+        EXPECT(dorvane_set_readers(resolver, p < 2 ? 0 : 8) == DORVANE_OK, "set_readers");
         reset(&r);
         status = dorvane_resolve_many(resolver, paths, count, collect, &r);
         EXPECT(r.calls == count && r.in_order, "fn once for each index, in order");
         for (i = 0; i < count; ++i) {
-            const char* expected = dorvane_test_class_resolve(tree, paths[i], parents[p]);
+            const char* expected = dorvane_test_class_resolve(tree, paths[i], parents[p % 2]);
             char* found = untouched;
             const int one = dorvane_resolve(resolver, paths[i], &found);
             const char* row = paths[i][0] != '\0' ? paths[i] : "(the empty path)";
