@@ -221,7 +221,7 @@ Request RandomRequest(Dice& dice, const TempTree& tree,
     return request;
 }
 
-TEST(Differential, ResolveFileGivesWhatTheWrittenStepsGive) {
+TEST(Differential, ResolveFileGivesWhatThePlainReferenceGives) {
     const int trees = TreeCount();
     for (int seed = 0; seed < trees; ++seed) {
         Dice dice(static_cast<std::uint64_t>(seed));
@@ -317,7 +317,7 @@ TEST(Differential, ReadAheadGivesWhatOneReaderGives) {
 
 // The protected members as a derived class calls them: the list GenerateSubdirectoriesList
 // leaves, and DetermineFileInSubdirectories with entries left in the list beforehand.
-TEST(Differential, ProtectedMembersGiveWhatTheWrittenStepsGive) {
+TEST(Differential, ProtectedMembersGiveWhatThePlainReferenceGives) {
     const int trees = TreeCount();
     for (int seed = 0; seed < trees; ++seed) {
         Dice dice(static_cast<std::uint64_t>(seed) + 1000003u);
