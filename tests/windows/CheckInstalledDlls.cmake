@@ -12,12 +12,10 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 set(hostDir "${WORK_DIR}/hosts")
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
-    endif()
-endfunction()
+# run(command...): runs the command, its output shown; the check fails with it.
+macro(run)
+    execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
+endmacro()
 
 # on_drive_z(path out): the path as Wine shows a native one, on drive Z: with backslashes.
 function(on_drive_z path out)
