@@ -25,7 +25,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
     settings.explain = request.explain;
     settings.progressLine = request.progress == ProgressLineMode::Always ||
                             (request.progress == ProgressLineMode::WhenTerminal &&
-                             dorvane::platform::StandardErrorIsTerminal());
+                             dorvane::tool::platform::StandardErrorIsTerminal());
     settings.timeoutMilliseconds = request.timeoutMilliseconds;
     settings.readers = request.jobs;
     settings.start = start;
