@@ -66,14 +66,18 @@ def run_python(code: str, cwd: pathlib.Path, **environment: str | None) -> str:
     return run.stdout
 
 
-def test_the_readmes_python_use_prints_what_its_comments_say(project: pathlib.Path) -> None:
+def test_the_readmes_python_use_prints_what_its_comments_say(tmp_path: pathlib.Path) -> None:
     readme = (SOURCE_DIR / "README.md").read_text(encoding="utf-8")
-    blocks = re.findall(r"^```python\n(import dorvane\n.*?)^```", readme, re.S | re.M)
-    assert len(blocks) == 1, "the README shows one use of the module"
-    code = blocks[0]
-    expected = [line.split("  # ", 1)[1] for line in code.splitlines() if "  # " in line]
+    blocks = re.findall(r"^```python\n(.*?)^```", readme, re.S | re.M)
+    uses = [block for block in blocks if "import dorvane\n" in block]
+    assert len(uses) == 1, "the README shows one use of the module"
+    code = uses[0]
+    printing = [line.split("  # ", 1) for line in code.splitlines() if "  # " in line]
+    expected = [comment for statement, comment in printing if statement.strip()]
     assert expected, "each printing line ends in a comment with what it prints"
-    assert run_python(code, project).splitlines() == expected
+    # An empty folder: the use brings what it needs, and leaves nothing behind.
+    assert run_python(code, tmp_path).splitlines() == expected
+    assert list(tmp_path.iterdir()) == []
 
 
 def test_the_library_installed_beside_the_package_comes_first(tmp_path: pathlib.Path) -> None:
