@@ -220,14 +220,14 @@ class _ProgressBridge:
         self._progress = progress
         self.function = _library.PROGRESS_FUNCTION(self._report)
 
-    def _report(self, _user: Optional[int], progress: "ctypes._Pointer[_library.Progress]") -> int:
+    def _report(self, _user: Optional[int], progress: int) -> int:
         state = _current_state() or _CallState()
         if state.stopping:
             return 1
         if self._progress is None:
             return 0
         try:
-            counts = progress.contents
+            counts = _library.Progress.from_address(progress)
             stop = bool(self._progress(counts.directories, counts.settled, counts.total))
         except BaseException as error:  # whatever it is, it ends the search
             state.keep(error)
