@@ -51,7 +51,18 @@ Answer = Optional[Union[str, bytes]]
 ProgressCallable = Callable[[int, int, int], object]
 
 
-class SearchStopped(Exception):
+class _CarriesAnswers(BaseException):
+    """An exception that ends a call and hands on what the call had found."""
+
+    def __init__(
+        self, message: str, answers: Optional[List[Answer]] = None, stopped: Iterable[int] = ()
+    ) -> None:
+        super().__init__(message)
+        self.answers: Optional[List[Answer]] = answers
+        self.stopped: List[int] = list(stopped)
+
+
+class SearchStopped(_CarriesAnswers, Exception):
     """The time limit or the progress callable ended a search before its answers were certain.
 
     ``answers`` holds, for :meth:`Resolver.resolve_many`, one entry per path: the path
@@ -60,28 +71,15 @@ class SearchStopped(Exception):
     is None and ``stopped`` is ``[0]``.
     """
 
-    def __init__(
-        self, message: str, answers: Optional[List[Answer]] = None, stopped: Iterable[int] = ()
-    ) -> None:
-        super().__init__(message)
-        self.answers: Optional[List[Answer]] = answers
-        self.stopped: List[int] = list(stopped)
 
-
-class SearchInterrupted(KeyboardInterrupt):
+class SearchInterrupted(_CarriesAnswers, KeyboardInterrupt):
     """Ctrl-C (SIGINT) stopped a search: a :class:`KeyboardInterrupt` that keeps what was found.
 
     The search stops after the directory it is reading, and the call raises this instead
-    of returning. ``answers`` and ``stopped`` are those of :class:`SearchStopped`: nothing
-    found before the interrupt is lost.
+    of returning. ``answers`` and ``stopped`` are those of :class:`SearchStopped`, but for
+    :meth:`Resolver.resolve` ``answers`` holds its one answer, which may have been found
+    already: nothing found before the interrupt is lost.
     """
-
-    def __init__(
-        self, message: str, answers: Optional[List[Answer]] = None, stopped: Iterable[int] = ()
-    ) -> None:
-        super().__init__(message)
-        self.answers: Optional[List[Answer]] = answers
-        self.stopped: List[int] = list(stopped)
 
 
 def version() -> str:

@@ -398,8 +398,8 @@ TEST_F(DorvaneResolve, OutputThatCannotBeWrittenExitsWithOne) {
 TEST_F(DorvaneResolve, ATimeoutThatPassedWhileInputWasReadStopsEveryPath) {
     // The paths arrive after the limit: none is searched for, the empty line is skipped.
     const std::vector<std::string> paths = {tree.Path("a/report.txt"), tree.Path("old/gone.txt")};
-    const std::string late = "(sleep 0.4; printf '%s\\n\\n%s\\n' \"$1\" \"$2\") | ";
-    for (const std::string timeout : {"0.1", "0.001"}) {
+    const std::string late = "(sleep 0.5; printf '%s\\n\\n%s\\n' \"$1\" \"$2\") | ";
+    for (const std::string timeout : {"0.05", "0.001"}) {
         const ProgramRun run =
             RunProgram(Shell(late + "exec \"$0\" --timeout " + timeout + " -", paths));
         EXPECT_EQ(run.exitStatus, 3) << timeout;
