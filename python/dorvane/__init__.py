@@ -128,6 +128,17 @@ def _milliseconds(time_limit: Optional[float]) -> int:
     return min(max(1, math.ceil(seconds * 1000)), _library.ULONG_MAX)
 
 
+def _readers(readers: Optional[int]) -> int:
+    """The number of readers for the C interface; None is none."""
+    if readers is None:
+        return 0
+    if not isinstance(readers, numbers.Integral) or isinstance(readers, bool):
+        raise TypeError(f"readers must be a whole number or None, not {type(readers).__name__}")
+    if not 0 <= readers <= 0xFFFF:
+        raise ValueError(f"readers must be from 0 to 65535, not {readers!r}")
+    return int(readers)
+
+
 def _raise_for(status: int) -> None:
     """Raises what an error status means; nothing for an answer."""
     if status == E_NOMEM:
@@ -275,6 +286,11 @@ class Resolver:
     returns true to stop the search, which then raises :class:`SearchStopped` too. An
     exception it raises stops the search and is raised again once the call has returned.
 
+    ``readers``: threads that list directories ahead of the search, for a share or a
+    network file system where every directory waits on a round trip; None, 0 or 1 start
+    none. The answers, the progress calls and the exceptions are the same for any number;
+    callbacks still run on the calling thread.
+
     Ctrl-C during a call on the main thread stops the search after the directory it is
     reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
     the answers found.
@@ -288,8 +304,10 @@ class Resolver:
         parent: Optional[Path] = None,
         time_limit: Optional[float] = None,
         progress: Optional[ProgressCallable] = None,
+        readers: Optional[int] = None,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
+        reader_count = _readers(readers)
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
@@ -302,6 +320,7 @@ class Resolver:
         _raise_for(self._library.dorvane_set_parent(self._handle, parent_data))
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
         _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
+        _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))
 
     def resolve(self, path: Path) -> Answer:
         """The file that path stands for, of path's type, or None when there is none.

@@ -162,6 +162,10 @@ def test_resolve_many_answers_in_order_each_of_its_paths_type(project: pathlib.P
     ]
     assert resolver.resolve_many(iter(paths[:2])) == ["proj/table.dat.3", b"proj/sub/two.txt"]
     assert resolver.resolve_many([]) == []
+    # Readers listing ahead change no answer.
+    for readers in (0, 1, 2, 8):
+        ahead = dorvane.Resolver(parent="proj/index.lst", readers=readers)
+        assert ahead.resolve_many(paths) == resolver.resolve_many(paths), readers
 
 
 def test_a_time_limit_stops_after_the_first_directory(project: pathlib.Path) -> None:
@@ -271,6 +275,9 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("a limit in bytes", lambda: dorvane.Resolver(time_limit=b"5"), TypeError),
         ("a limit of True", lambda: dorvane.Resolver(time_limit=True), TypeError),
         ("a bytearray path", lambda: dorvane.Resolver().resolve(bytearray(b"a")), TypeError),
+        ("readers in text", lambda: dorvane.Resolver(readers="4"), TypeError),
+        ("readers as a float", lambda: dorvane.Resolver(readers=2.0), TypeError),
+        ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
     ),
 )
 def test_bad_arguments_are_refused(row: str, call, error) -> None:
