@@ -254,7 +254,7 @@ void ReadAhead::GiveBack(Directory* directory) {
     FreeListing(directory);
     Unhold(directory);
     directory->state = Directory::State::Waiting;  // without a turn: no reader takes it
-    m_Read.notify_all();
+    m_Read.notify_one();
 }
 
 ReadAhead::Queue::iterator ReadAhead::FirstWaiting() {
@@ -311,8 +311,14 @@ void ReadAhead::FinishRead(Directory* directory,
         Recycle(std::move(listing));
     }
     PlanSubdirectories(directory);
-    m_Read.notify_all();
-    m_WorkOrRoom.notify_all();
+    m_Read.notify_one();  // the search is the only one that waits for a read
+    // A reader for each new directory, as far as there are readers.
+    const std::size_t newWork = directory->subdirectories.size() < m_Readers
+                                    ? directory->subdirectories.size()
+                                    : m_Readers;
+    for (std::size_t i = 0; i < newWork; ++i) {
+        m_WorkOrRoom.notify_one();
+    }
 }
 
 // Queues the subdirectories of directory, just read, in its subdirectories' turn. An
