@@ -155,6 +155,9 @@ class Resolver:
     lists (directories listed so far, paths whose answer is certain, paths in the call) and
     returns true to stop the search, which then raises :class:`SearchStopped` too. An
     exception it raises stops the search and is raised again once the call has returned.
+    ``base``: None, or a directory (with or without its final separator) whose own files
+    and every directory below it the last place searches, for every path, instead of the
+    directories below the parent's directory (or the path's own).
 
     The settings hold for every call. A resolver may be used from several threads at once;
     the library releases the GIL while it searches.
@@ -165,17 +168,20 @@ class Resolver:
         parent: Optional[Path] = None,
         time_limit: Optional[float] = None,
         progress: Optional[ProgressCallable] = None,
+        base: Optional[Path] = None,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
+        base_data = _encode(base)[0] if base is not None else None
         self._library = _library.library
         self._progress = _ProgressBridge(progress) if progress is not None else None
         self._handle: Optional[int] = self._library.dorvane_resolver_new()
         if not self._handle:
             raise MemoryError("Dorvane ran out of memory")
         _raise_for(self._library.dorvane_set_parent(self._handle, parent_data))
+        _raise_for(self._library.dorvane_set_base(self._handle, base_data))
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
         if self._progress is not None:
             _raise_for(

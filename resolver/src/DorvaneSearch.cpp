@@ -95,6 +95,9 @@ bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t cou
         ExplainToHost explainer(options);
         Search search(dorvane::View(parent), control,
                       options.Explain != nullptr ? &explainer : nullptr);
+        if (options.Base != nullptr) {
+            search.SetBase(options.Base);
+        }
         Answers answers(count);
         search.Run(requests, Place::BelowBase, answers);
         // Each outcome is written only once its path is, so that they agree even when

@@ -38,10 +38,23 @@ bool CurrentDirectory(std::string& directory) {
     return true;
 }
 
+// A base the host set, as the places spell a directory: with one separator added unless
+// it already names no file (it ends in a separator, or is a bare drive).
+std::string BaseDirectory(std::string_view base) {
+    std::string directory(base);
+    const platform::PathParts parts = platform::SplitPath(directory);
+    if (!parts.name.empty() || !parts.extension.empty()) {
+        directory += platform::kSeparator;
+    }
+    return directory;
+}
+
 }  // namespace
 
 Search::Search(std::string_view parent, SearchControl& control, Explainer* explainer)
     : m_Parent(parent), m_Control(control), m_Explainer(explainer) {}
+
+void Search::SetBase(std::string_view base) { m_Base = BaseDirectory(base); }
 
 void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, Answers& answers) {
     m_Answers = &answers;
@@ -91,9 +104,9 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
         // The parent's directory is also the base of the last place, unless the parent
         // has no directory part: its listing then keeps the subdirectories too, and the
         // walk starts from it instead of listing the directory again.
-        m_ParentDirectory.startsWalk =
-            lastPlace == Place::BelowBase &&
-            DirectoryOf(platform::SplitPath(m_Parent)) == m_ParentDirectory.directory;
+        m_ParentDirectory.startsWalk = lastPlace == Place::BelowBase &&
+                                       (m_Base.empty() ? DirectoryOf(platform::SplitPath(m_Parent))
+                                                       : m_Base) == m_ParentDirectory.directory;
     }
     if (!CurrentDirectory(m_CurrentDirectory.directory)) {
         m_CurrentDirectory.directory.clear();  // place 3 is skipped
@@ -131,10 +144,18 @@ void Search::SearchCurrentDirectory() {
 }
 
 // Place 4: the tree below each path's base, the parent's directory for every path when
-// there is a parent, else the path's own: one walk for all the paths of a base.
+// there is a parent, else the path's own: one walk for all the paths of a base. A base the
+// host set is searched itself first, since no earlier place looked there.
 void Search::SearchBelowBases() {
     const std::vector<std::size_t> paths = OpenPaths();
     if (paths.empty()) {
+        return;
+    }
+    if (!m_Base.empty()) {
+        LookIn(m_Base, Place::BelowBase, paths);
+        if (!m_Control.Stopped() && !OpenPaths().empty()) {
+            SearchBelow(m_Base, OpenPaths());
+        }
         return;
     }
     if (!m_Parent.empty()) {
