@@ -48,6 +48,9 @@ PathParts Normalised(std::string_view path) {
     for (const char c : path.substr(0, rootLength)) {
         result.root += IsSeparator(c) ? '/' : c;
     }
+    if (!result.root.empty() && result.root.back() != '/' && !HasDrive(result.root)) {
+        result.root += '/';  // \\server\share, before the parts that follow it
+    }
     std::size_t start = rootLength;
     while (start <= path.size()) {
         std::size_t end = start;

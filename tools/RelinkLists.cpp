@@ -26,6 +26,7 @@ struct ListEntry {
     const ListLine* line = nullptr;
     std::string_view text;  // as the list has it
     bool uri = false;       // a file:// URI, read into path
+    bool utf8 = false;      // path is UTF-8 (a UTF-8 list's entry, a URI's path)
     FileUriForm form;
     std::string path;     // what the entry names: text, or the URI's path
     std::string request;  // the path searched for: path after the list's directory
@@ -38,6 +39,7 @@ struct ListState {
     std::string name;       // as the command line gave it
     std::string path;       // absolute, the entries' parent
     std::string directory;  // of path, ending in a separator
+    bool utf8 = false;      // an M3U8 file, or one that begins with a byte-order mark
     platform::ListFile file;
     std::vector<ListLine> lines;
     std::vector<ListEntry> entries;
@@ -77,6 +79,18 @@ std::string AbsolutePath(const std::string& name) {
     return directory + name;
 }
 
+// True for a list whose text is UTF-8 whatever the system's narrow paths are: an M3U8
+// file, or one that begins with a UTF-8 byte-order mark.
+bool IsUtf8List(std::string_view name, std::string_view content) {
+    constexpr std::string_view kExtension = ".m3u8";
+    bool m3u8 = name.size() >= kExtension.size();
+    for (std::size_t i = 0; m3u8 && i < kExtension.size(); ++i) {
+        const char c = name[name.size() - kExtension.size() + i];
+        m3u8 = (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == kExtension[i];
+    }
+    return m3u8 || content.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
 // Reads what each entry names and settles those that need no search: URLs, entries that
 // cannot name a file, and (unless newest) entries whose file opens.
 void ReadEntries(ListState& list, bool newest) {
@@ -95,10 +109,15 @@ void ReadEntries(ListState& list, bool newest) {
                 continue;
             }
         }
-        if (entry.path.find('\0') != std::string::npos) {
+        entry.utf8 = list.utf8 || entry.uri;
+        std::string systemPath = entry.path;
+        if (entry.utf8) {
+            platform::SystemPathFromUtf8(systemPath);
+        }
+        if (systemPath.find('\0') != std::string::npos) {
             entry.outcome = EntryOutcome::NotFound;  // names no file
         } else {
-            entry.request = RequestFor(list.directory, entry.path);
+            entry.request = RequestFor(list.directory, systemPath);
             const bool opens = platform::FileOpensForReading(entry.request);
             entry.outcome = opens && !newest ? EntryOutcome::Kept : EntryOutcome::Stopped;
         }
@@ -119,8 +138,16 @@ char ListSeparator(const ListState& list) {
 
 // What a found file makes of the entry: relinked, or kept when it reads as before.
 void TakeFound(ListEntry& entry, const ListState& list, std::string_view found, char separator) {
-    std::string rewritten =
-        RewriteEntry(entry.path, entry.request, found, list.directory, separator);
+    // Compared and written in the entry's encoding.
+    std::string request = entry.request;
+    std::string foundPath(found);
+    std::string directory = list.directory;
+    if (entry.utf8) {
+        platform::Utf8FromSystemPath(request);
+        platform::Utf8FromSystemPath(foundPath);
+        platform::Utf8FromSystemPath(directory);
+    }
+    std::string rewritten = RewriteEntry(entry.path, request, foundPath, directory, separator);
     if (entry.uri) {
         rewritten = EncodeFileUri(rewritten, entry.form);
     }
@@ -190,11 +217,11 @@ bool WriteList(const ListState& list, const std::string& content, const RelinkSe
             return false;
         }
         return settings.backupSuffix.empty() ||
-               platform::ReplaceFile(list.path + settings.backupSuffix, list.file.content,
-                                     list.file, nullptr, problem) == platform::Replacement::Written;
+               platform::PutInPlace(list.path + settings.backupSuffix, list.file.content, list.file,
+                                    nullptr, problem) == platform::Replacement::Written;
     };
     const platform::Replacement replacement =
-        platform::ReplaceFile(list.file.target, content, list.file, beforeRename, problem);
+        platform::PutInPlace(list.file.target, content, list.file, beforeRename, problem);
     if (replacement == platform::Replacement::Written) {
         return true;
     }
@@ -250,6 +277,7 @@ ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
         return outcome;
     }
     list.lines = SplitListLines(list.file.content);
+    list.utf8 = IsUtf8List(name, list.file.content);
     ReadEntries(list, settings.newest);
     const bool searched = SearchEntries(list, settings, progressLine);
     progressLine.Erase();

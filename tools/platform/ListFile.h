@@ -39,16 +39,22 @@ enum class Replacement { Written, Abandoned, Failed };
 // renamed over destination. beforeRename, when given, runs once the new file is on the
 // disk: false from it abandons the replacement. On Abandoned and Failed destination is
 // as it was and the new file is gone; on Failed problem says why.
-Replacement ReplaceFile(const std::string& destination, std::string_view content,
-                        const ListFile& like, const std::function<bool()>& beforeRename,
-                        std::string& problem);
+Replacement PutInPlace(const std::string& destination, std::string_view content,
+                       const ListFile& like, const std::function<bool()>& beforeRename,
+                       std::string& problem);
 
-// The name of the new file that ReplaceFile makes beside destination.
+// The name of the new file that PutInPlace makes beside destination.
 std::string ReplacementName(const std::string& destination);
 
 // True when path names a file that opens for reading: a regular file, also behind a link,
 // opened without waiting.
 bool FileOpensForReading(const std::string& path);
+
+// Paths in a UTF-8 list (M3U8, a file URI) and the system's narrow paths, which the
+// library reads: the same bytes on POSIX; the ANSI code page on Windows. False, with the
+// text unchanged, for text that the other side cannot spell.
+bool SystemPathFromUtf8(std::string& text);
+bool Utf8FromSystemPath(std::string& text);
 
 // The process's current directory; false when it cannot be read.
 bool CurrentDirectory(std::string& directory);

@@ -157,9 +157,9 @@ bool ListUnchanged(const ListFile& list) {
 
 std::string ReplacementName(const std::string& destination) { return destination + ".relinking"; }
 
-Replacement ReplaceFile(const std::string& destination, std::string_view content,
-                        const ListFile& like, const std::function<bool()>& beforeRename,
-                        std::string& problem) {
+Replacement PutInPlace(const std::string& destination, std::string_view content,
+                       const ListFile& like, const std::function<bool()>& beforeRename,
+                       std::string& problem) {
     const std::string replacement = ReplacementName(destination);
     Descriptor file(
         ::open(replacement.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
@@ -199,6 +199,10 @@ bool FileOpensForReading(const std::string& path) {
     struct stat status {};
     return file.Get() >= 0 && ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
 }
+
+bool SystemPathFromUtf8(std::string&) { return true; }
+
+bool Utf8FromSystemPath(std::string&) { return true; }
 
 bool CurrentDirectory(std::string& directory) {
     std::vector<char> buffer(PATH_MAX);
