@@ -12,8 +12,9 @@ target_compile_definitions(dorvane_relink_tests PRIVATE
     "DORVANE_RESOLVE_PROGRAM=\"$<TARGET_FILE:dorvane-resolve>\""
     "DORVANE_RELINK_LISTS=\"${CMAKE_CURRENT_SOURCE_DIR}/relink-lists\"")
 if(NOT WIN32)
-    # Faults that only POSIX can stage: permissions, a full file system, named pipes.
-    target_sources(dorvane_relink_tests PRIVATE RelinkFaultTest.cpp)
+    # Faults that only POSIX can stage (permissions, a full file system, named pipes), and
+    # what the program says, read the way the POSIX test runner reads it.
+    target_sources(dorvane_relink_tests PRIVATE RelinkFaultTest.cpp RelinkReportTest.cpp)
 endif()
 add_dependencies(dorvane_relink_tests dorvane-resolve)
 dorvane_set_warnings(dorvane_relink_tests)
