@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "ListFileBytes.h"
 #include "PosixForTests.h"
 #include "TempTree.h"
 
@@ -28,23 +29,14 @@ namespace {
 namespace fs = std::filesystem;
 using dorvane::test::BackgroundProgram;
 using dorvane::test::ProgramRun;
+using dorvane::test::ReadBytes;
 using dorvane::test::RunProgram;
 using dorvane::test::RunUnprivileged;
 using dorvane::test::TempTree;
+using dorvane::test::WriteBytes;
 
 const std::string kList = "#EXTM3U\n#EXTINF:200,B - Two\n../old/B/two.flac\nhere.mp3\n";
 const std::string kRepaired = "#EXTM3U\n#EXTINF:200,B - Two\n../music/B/two.flac\nhere.mp3\n";
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ListFileBytes.h"
 #include "TempTree.h"
 
 #if defined(_WIN32)
@@ -21,8 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dorvane::test::ReadBytes;
 using dorvane::test::ScopedCurrentDirectory;
 using dorvane::test::TempTree;
+using dorvane::test::WriteBytes;
 
 // A path the build wrote down; under Wine a POSIX path is reached through drive Z:.
 std::string BuildPath(std::string path) {
@@ -32,18 +35,6 @@ std::string BuildPath(std::string path) {
     }
 #endif
     return path;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

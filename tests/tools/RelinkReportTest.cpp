@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ListFileBytes.h"
 #include "PosixForTests.h"
 #include "TempTree.h"
 
@@ -16,25 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using dorvane::test::ProgramRun;
+using dorvane::test::ReadBytes;
 using dorvane::test::RunProgram;
 using dorvane::test::ScopedCurrentDirectory;
 using dorvane::test::TempTree;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
+using dorvane::test::WriteBytes;
 
 class RelinkReport : public ::testing::Test {
 protected:
     RelinkReport() {
         tree.Files({"music/B/two.flac", "music/B/song.mp3", "music/B/song.mp3.2", "lists/x.mp3",
                     "cwd/keep"});
-        std::ofstream(tree.Root() / "lists" / "road.m3u", std::ios::binary)
-            << "#EXTM3U\n../old/B/two.flac\n../old/gone.mp3\n../music/B/song.mp3\n"
-               "http://x/stream\nx.mp3\n";
+        WriteBytes(tree.Root() / "lists" / "road.m3u",
+                   "#EXTM3U\n../old/B/two.flac\n../old/gone.mp3\n../music/B/song.mp3\n"
+                   "http://x/stream\nx.mp3\n");
     }
 
     ProgramRun Run(std::vector<std::string> arguments) {
@@ -82,7 +78,7 @@ TEST_F(RelinkReport, TextJsonAndDryRun) {
 }
 
 TEST_F(RelinkReport, ExitStatuses) {
-    std::ofstream(tree.Root() / "lists" / "good.m3u") << "x.mp3\n../old/B/two.flac\n";
+    WriteBytes(tree.Root() / "lists" / "good.m3u", "x.mp3\n../old/B/two.flac\n");
     struct Row {
         const char* row;
         std::vector<std::string> arguments;

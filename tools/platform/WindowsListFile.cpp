@@ -172,15 +172,6 @@ bool ReadListFile(const std::string& path, ListFile& list, std::string& problem)
     return true;
 }
 
-bool ListUnchanged(const ListFile& list) {
-    ListFile now;
-    std::string problem;
-    return ReadWhole(list.target, now, problem) && now.stamp == list.stamp &&
-           now.content == list.content;
-}
-
-std::string ReplacementName(const std::string& destination) { return destination + ".relinking"; }
-
 Replacement PutInPlace(const std::string& destination, std::string_view content,
                        const ListFile& like, const std::function<bool()>& beforeRename,
                        std::string& problem) {
