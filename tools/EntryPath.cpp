@@ -127,6 +127,8 @@ bool RelativePath(const PathParts& directory, const PathParts& found, char separ
     return true;
 }
 
+}  // namespace
+
 std::string_view DirectoryPart(std::string_view path) {
     std::size_t end = path.size();
     while (end > 0 && !IsSeparator(path[end - 1])) {
@@ -137,8 +139,6 @@ std::string_view DirectoryPart(std::string_view path) {
     }
     return path.substr(0, end);
 }
-
-}  // namespace
 
 bool IsAbsoluteEntry(std::string_view entry) {
     return (!entry.empty() && IsSeparator(entry[0])) || HasDrive(entry);

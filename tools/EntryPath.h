@@ -20,6 +20,10 @@ inline bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 // which the list's directory cannot make sense of either).
 bool IsAbsoluteEntry(std::string_view entry);
 
+// The directory part of path: up to its last separator, or its drive ("C:"); empty when
+// it has neither.
+std::string_view DirectoryPart(std::string_view path);
+
 // The path an entry stands for: an absolute entry as it is, a relative one after the
 // list's directory (which ends in a separator), as players read lists.
 std::string RequestFor(std::string_view listDirectory, std::string_view entry);

@@ -59,14 +59,6 @@ void HoldForTests() {
     }
 }
 
-std::string_view DirectoryPart(std::string_view path) {
-    std::size_t end = path.size();
-    while (end > 0 && !IsSeparator(path[end - 1])) {
-        --end;
-    }
-    return path.substr(0, end);
-}
-
 // name as an absolute path: a relative one after the current directory.
 std::string AbsolutePath(const std::string& name) {
     std::string directory;
