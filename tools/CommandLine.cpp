@@ -67,6 +67,25 @@ bool ReadTimeout(const std::string& text, unsigned long& milliseconds) {
     return true;
 }
 
+// Reads a whole number of jobs from 1 to kMostJobs.
+bool ReadJobs(const std::string& text, unsigned& jobs) {
+    if (text.empty() || text.size() > 3) {
+        return false;
+    }
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > kMostJobs) {
+        return false;
+    }
+    jobs = value;
+    return true;
+}
+
 Request BadTimeout(const std::string& value) {
     return UsageError("--timeout needs SECONDS above 0 and at most " +
                       std::to_string(kMostTimeoutSeconds) + ", such as 2 or 0.5, not \"" + value +
@@ -91,7 +110,8 @@ bool ReadRelinkOption(const std::string& argument, Request& request) {
 }
 
 // The checks of a --relink run, whose paths are the LISTs, each the parent of its entries.
-Request RelinkRequest(Request request, bool relink, bool parentGiven) {
+// readsStandardInput: "-" stood among them before "--".
+Request RelinkRequest(Request request, bool relink, bool parentGiven, bool readsStandardInput) {
     if (!relink) {
         return UsageError("--newest, --dry-run and --backup go with --relink");
     }
@@ -104,10 +124,8 @@ Request RelinkRequest(Request request, bool relink, bool parentGiven) {
     if (request.paths.empty()) {
         return UsageError("no LIST given");
     }
-    for (const std::string& list : request.paths) {
-        if (list == "-") {
-            return UsageError("--relink repairs LIST files, not standard input");
-        }
+    if (readsStandardInput) {
+        return UsageError("--relink repairs LIST files, not standard input");
     }
     request.mode = Request::Mode::Relink;
     return request;
@@ -123,10 +141,12 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
     bool relink = false;
     bool relinkOptionGiven = false;  // one that only --relink uses
     bool optionsEnded = false;
+    bool readsStandardInput = false;  // "-" before "--"; after it "-" names a file
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (!isOption) {
+            readsStandardInput = readsStandardInput || (!optionsEnded && argument == "-");
             request.paths.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
@@ -180,6 +200,24 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             relinkOptionGiven = true;
             resolveOptionGiven = true;
+        } else if (argument == "--jobs" || argument == "-j" ||
+                   argument.compare(0, 7, "--jobs=") == 0 ||
+                   (argument.compare(0, 2, "-j") == 0 && argument.size() > 2)) {
+            std::string value;
+            if (argument.compare(0, 7, "--jobs=") == 0) {
+                value = argument.substr(7);
+            } else if (argument.size() > 2 && argument[1] == 'j') {
+                value = argument.substr(2);
+            } else if (i + 1 == arguments.size()) {
+                return UsageError("option " + argument + " needs N");
+            } else {
+                value = arguments[++i];
+            }
+            if (!ReadJobs(value, request.jobs)) {
+                return UsageError("--jobs needs N from 1 to " + std::to_string(kMostJobs) +
+                                  ", not \"" + value + "\"");
+            }
+            resolveOptionGiven = true;
         } else if (argument == "--json") {
             request.json = true;
             resolveOptionGiven = true;
@@ -207,14 +245,10 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
         return Only(Request::Mode::Demo);
     }
     if (relink || relinkOptionGiven) {
-        return RelinkRequest(std::move(request), relink, parentGiven);
+        return RelinkRequest(std::move(request), relink, parentGiven, readsStandardInput);
     }
     if (request.paths.empty()) {
         return UsageError("no PATH given");
-    }
-    bool readsStandardInput = false;
-    for (const std::string& path : request.paths) {
-        readsStandardInput = readsStandardInput || path == "-";
     }
     if (readsStandardInput) {
         if (request.paths.size() != 1) {
@@ -247,11 +281,13 @@ const char* HelpText() {
            "to case, and the highest version wins: table.dat.3 beats table.dat.1 and\n"
            "table.dat.\n"
            "\n"
-           "  --parent FILE      the parent file, in whose directory names are resolved\n"
+           "  --parent FILE      the parent file, in whose directory names are resolved;\n"
+           "                     a bare name is the file in the current directory\n"
            "  -                  read the PATHs from standard input, one a line; blank lines\n"
-           "                     are skipped\n"
+           "                     are skipped, and a line longer than 131072 bytes (128 KiB)\n"
+           "                     is reported with its number and skipped\n"
            "  --                 end of options: what follows is a PATH even if it begins\n"
-           "                     with -\n"
+           "                     with - or is -\n"
            "  --base DIR         search DIR itself and every directory below it last,\n"
            "                     instead of the directories below the parent's directory\n"
            "  --json             write one JSON object a line on standard output for every\n"
@@ -262,6 +298,10 @@ const char* HelpText() {
            "  --timeout SECONDS  stop searching SECONDS after the start (decimals allowed,\n"
            "                     rounded up to milliseconds; above 0, at most 4294967);\n"
            "                     what was not settled by then is reported as stopped\n"
+           "  -j, --jobs N       list up to N directories at once (default 4; 1 to 256):\n"
+           "                     on a share or a network file system, where every\n"
+           "                     directory waits on a round trip, more reads in flight\n"
+           "                     finish sooner; the answers are the same for every N\n"
            "  --progress         show the progress line even when standard error is not a\n"
            "                     terminal\n"
            "  --no-progress      never show the progress line\n"
@@ -309,9 +349,9 @@ const char* HelpText() {
            "with the outcome \"kept\", \"relinked\", \"not found\" or \"stopped\".\n"
            "\n"
            "Exit status: 130 after Ctrl-C; else 3 when the time limit stopped some PATH;\n"
-           "else 1 when some PATH was not found (or the results could not be written, or a\n"
-           "LIST could not be read or written); else 0. A usage error, a bad SECONDS among\n"
-           "them, exits with 2.\n";
+           "else 1 when some PATH was not found (or a line of input was skipped, or the\n"
+           "output could not be written, or a LIST could not be read or written); else 0.\n"
+           "A usage error, a bad SECONDS among them, exits with 2.\n";
 }
 
 }  // namespace dorvane::tool

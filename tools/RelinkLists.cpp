@@ -169,6 +169,7 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     resolver.SetParentFilename(list.path.c_str());
     SearchWatch watch{progressLine, list.entries.size() - batch.size()};
     DorvaneSearchOptions options;
+    options.Readers = settings.readers;
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();

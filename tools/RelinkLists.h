@@ -18,6 +18,7 @@ struct RelinkSettings {
     std::string backupSuffix;                      // empty: no backup
     bool progressLine = false;                     // draw the progress line on err
     unsigned long timeoutMilliseconds = 0;         // counted from start; 0: no limit
+    unsigned readers = 1;                          // directories listed at once
     RunClock::time_point start = RunClock::now();  // when the run began
 };
 

@@ -11,17 +11,15 @@
 
 #include "ExitStatus.h"
 #include "Explanations.h"
+#include "InputLines.h"
 #include "Interrupt.h"
 #include "JsonText.h"
 #include "SearchWatch.h"
+#include "Written.h"
 
 namespace dorvane::tool {
 
 namespace {
-
-bool IsBlank(const std::string& line) {
-    return line.find_first_not_of(" \t\r\v\f") == std::string::npos;
-}
 
 // The result of one path as one JSON line on out, or as text: a path found as a line on
 // out, any other as a line on err. Each line goes out in one piece.
@@ -85,6 +83,7 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     SearchWatch watch{progressLine, paths.size() - batch.size()};
     ExplanationLog explanations(settings.explain ? batch.size() : 0);
     DorvaneSearchOptions options;
+    options.Readers = settings.readers;
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
@@ -133,10 +132,7 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
         }
         WriteResult(streams, settings.json, paths[i], outcome, found, line);
     }
-    const bool written = std::fflush(streams.out) == 0 && !std::ferror(streams.out);
-    if (!written) {
-        std::fputs("dorvane-resolve: cannot write the results\n", streams.err);
-    }
+    const bool written = AllWritten(streams.out, streams.err, "the results");
     if (InterruptCatcher::Interrupted()) {
         return kInterrupted;
     }
@@ -147,21 +143,14 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
 }
 
 int ResolveLines(std::istream& input, const ResolveSettings& settings, ResultStreams streams) {
-    std::vector<std::string> paths;
-    std::string line;
-    while (std::getline(input, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!IsBlank(line)) {
-            paths.push_back(line);
-        }
-    }
-    if (input.bad()) {
+    const InputPaths lines = ReadInputPaths(input, streams.err);
+    if (lines.readFailed) {
         std::fputs("dorvane-resolve: cannot read standard input\n", streams.err);
         return kSomeNotFound;
     }
-    return ResolvePaths(paths, settings, streams);
+    const int status = ResolvePaths(lines.paths, settings, streams);
+    // A line skipped is a request left unanswered, as one not found is.
+    return status == kAllFound && lines.anySkipped ? kSomeNotFound : status;
 }
 
 }  // namespace dorvane::tool

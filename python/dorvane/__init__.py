@@ -18,6 +18,9 @@ Paths are ``str``, ``bytes`` or path-like objects, and each answer has its path'
 reads names: with the file system encoding on POSIX (``os.fsencode``), in the ANSI code
 page on Windows.
 
+Ctrl-C during a search on the main thread stops it after the directory it is reading and
+raises :class:`SearchInterrupted`, a ``KeyboardInterrupt`` that holds the answers found.
+
 This is ctypes on the library's C interface, ``<dorvane.h>``; no compiled extension.
 """
 
@@ -25,15 +28,18 @@ from __future__ import annotations
 
 import ctypes
 import math
+import numbers
 import os
+import signal
 import sys
 import threading
-from typing import Callable, Iterable, List, Optional, Union
+from types import FrameType
+from typing import Any, Callable, Iterable, List, Optional, Tuple, Union
 
 from . import _library
 from ._library import E_NOMEM, FOUND, STOPPED
 
-__all__ = ["Resolver", "SearchStopped", "version"]
+__all__ = ["Resolver", "SearchInterrupted", "SearchStopped", "version"]
 __version__ = "1.1.0"
 
 #: A path as the resolver takes it.
@@ -45,7 +51,18 @@ Answer = Optional[Union[str, bytes]]
 ProgressCallable = Callable[[int, int, int], object]
 
 
-class SearchStopped(Exception):
+class _CarriesAnswers(BaseException):
+    """An exception that ends a call and hands on what the call had found."""
+
+    def __init__(
+        self, message: str, answers: Optional[List[Answer]] = None, stopped: Iterable[int] = ()
+    ) -> None:
+        super().__init__(message)
+        self.answers: Optional[List[Answer]] = answers
+        self.stopped: List[int] = list(stopped)
+
+
+class SearchStopped(_CarriesAnswers, Exception):
     """The time limit or the progress callable ended a search before its answers were certain.
 
     ``answers`` holds, for :meth:`Resolver.resolve_many`, one entry per path: the path
@@ -54,12 +71,15 @@ class SearchStopped(Exception):
     is None and ``stopped`` is ``[0]``.
     """
 
-    def __init__(
-        self, message: str, answers: Optional[List[Answer]] = None, stopped: Iterable[int] = ()
-    ) -> None:
-        super().__init__(message)
-        self.answers: Optional[List[Answer]] = answers
-        self.stopped: List[int] = list(stopped)
+
+class SearchInterrupted(_CarriesAnswers, KeyboardInterrupt):
+    """Ctrl-C (SIGINT) stopped a search: a :class:`KeyboardInterrupt` that keeps what was found.
+
+    The search stops after the directory it is reading, and the call raises this instead
+    of returning. ``answers`` and ``stopped`` are those of :class:`SearchStopped`, but for
+    :meth:`Resolver.resolve` ``answers`` holds its one answer, which may have been found
+    already: nothing found before the interrupt is lost.
+    """
 
 
 def version() -> str:
@@ -94,6 +114,10 @@ def _milliseconds(time_limit: Optional[float]) -> int:
     """The limit for the library: 0 for none; otherwise at least 1 ms, at most its maximum."""
     if time_limit is None:
         return 0
+    if not isinstance(time_limit, numbers.Real) or isinstance(time_limit, bool):
+        raise TypeError(
+            f"time_limit must be a number of seconds or None, not {type(time_limit).__name__}"
+        )
     seconds = float(time_limit)
     if not seconds > 0:  # NaN too
         raise ValueError(
@@ -113,33 +137,128 @@ def _raise_for(status: int) -> None:
         raise RuntimeError(f"Dorvane: {text} ({status})")
 
 
-class _ProgressBridge:
-    """Calls the host's progress callable from the library's callback.
+class _CallState:
+    """What the callbacks of one library call saw, kept for the call to act on once it returns.
 
-    ctypes cannot carry an exception out of a callback: it prints it and goes on. So the
-    bridge keeps it, stops the search and the resolver raises it once the call returned.
-    It is kept per thread, since one resolver may search on several threads at once.
+    ctypes cannot carry an exception out of a callback: it prints it and goes on. So a
+    callback keeps what went wrong here and asks the search to stop, and the call raises
+    it once the library has returned.
     """
 
-    def __init__(self, progress: ProgressCallable) -> None:
+    def __init__(self) -> None:
+        self.error: Optional[BaseException] = None
+        #: (signal number, frame) of the SIGINT noted during the call, or None.
+        self.interrupt: Optional[Tuple[int, Optional[FrameType]]] = None
+
+    def keep(self, error: BaseException) -> None:
+        if self.error is None:
+            self.error = error
+
+    @property
+    def stopping(self) -> bool:
+        return self.error is not None or self.interrupt is not None
+
+
+#: The state of the library call under way on each thread; the library calls back on the
+#: thread that called it.
+_current = threading.local()
+
+
+def _current_state() -> Optional[_CallState]:
+    return getattr(_current, "state", None)
+
+
+class _InterruptNote:
+    """Turns SIGINT during one library call into a note that stops the search.
+
+    Python runs its signal handlers between bytecodes, which during a search means inside
+    the library's callbacks, where a KeyboardInterrupt would be swallowed by ctypes and
+    lose the answer being reported. So while the call runs on the main thread, a handler
+    that only notes the signal takes the place of the Python one; the next progress call
+    stops the search, and afterwards the previous handler gets the signal. SIGINT that is
+    ignored, or left to the system, is left alone.
+    """
+
+    def __init__(self, state: _CallState) -> None:
+        self._state = state
+        self._previous: Any = None
+
+    def __enter__(self) -> "_InterruptNote":
+        if threading.current_thread() is threading.main_thread():
+            previous = signal.getsignal(signal.SIGINT)
+            if callable(previous):
+                self._previous = previous
+                signal.signal(signal.SIGINT, self._note)
+        return self
+
+    def __exit__(self, *exception: object) -> None:
+        if self._previous is not None:
+            signal.signal(signal.SIGINT, self._previous)
+
+    def _note(self, signum: int, frame: Optional[FrameType]) -> None:
+        if self._state.interrupt is None:
+            self._state.interrupt = (signum, frame)
+
+    def deliver(self, answers: Optional[List[Answer]], stopped: Iterable[int]) -> None:
+        """Hands a noted SIGINT on: Python's own handler becomes :class:`SearchInterrupted`
+        with the answers; any other handler is called as the signal would have called it."""
+        if self._state.interrupt is None:
+            return
+        signum, frame = self._state.interrupt
+        if self._previous is signal.default_int_handler:
+            raise SearchInterrupted("the search was interrupted", answers, stopped)
+        self._previous(signum, frame)
+
+
+class _ProgressBridge:
+    """The library's progress callback: stops the search once the call's state says so, and
+    otherwise asks the host's progress callable, if any."""
+
+    def __init__(self, progress: Optional[ProgressCallable]) -> None:
         self._progress = progress
-        self._pending = threading.local()
         self.function = _library.PROGRESS_FUNCTION(self._report)
 
-    def _report(self, _user: Optional[int], progress: "ctypes._Pointer[_library.Progress]") -> int:
-        counts = progress.contents
-        try:
-            return 1 if self._progress(counts.directories, counts.settled, counts.total) else 0
-        except BaseException as error:  # KeyboardInterrupt too: it ends the search
-            self._pending.error = error
+    def _report(self, _user: Optional[int], progress: int) -> int:
+        state = _current_state() or _CallState()
+        if state.stopping:
             return 1
+        if self._progress is None:
+            return 0
+        try:
+            counts = _library.Progress.from_address(progress)
+            stop = bool(self._progress(counts.directories, counts.settled, counts.total))
+        except BaseException as error:  # whatever it is, it ends the search
+            state.keep(error)
+            return 1
+        return 1 if stop or state.stopping else 0
 
-    def start(self) -> None:
-        self._pending.error = None
 
-    def raise_pending(self) -> None:
-        error = getattr(self._pending, "error", None)
-        self._pending.error = None
+class _Call:
+    """One library call: its state, where the callbacks on this thread find it, and Ctrl-C
+    noted while it runs. Used as ``with call:`` around the library call alone, then
+    :meth:`raise_pending` once the answers are gathered."""
+
+    def __init__(self) -> None:
+        self.state = _CallState()
+        self._interrupts = _InterruptNote(self.state)
+        self._outer: Optional[_CallState] = None
+
+    def __enter__(self) -> "_Call":
+        # A callback may resolve again on the same thread: the outer call's state returns.
+        self._outer = _current_state()
+        _current.state = self.state
+        self._interrupts.__enter__()
+        return self
+
+    def __exit__(self, *exception: object) -> None:
+        self._interrupts.__exit__()
+        _current.state = self._outer
+
+    def raise_pending(self, answers: Optional[List[Answer]], stopped: Iterable[int]) -> None:
+        """Raises what stopped the call from its callbacks: Ctrl-C first, since the user
+        asked for it, then what a callback raised."""
+        self._interrupts.deliver(answers, stopped)
+        error, self.state.error = self.state.error, None
         if error is not None:
             raise error
 
@@ -159,6 +278,10 @@ class Resolver:
     and every directory below it the last place searches, for every path, instead of the
     directories below the parent's directory (or the path's own).
 
+    Ctrl-C during a call on the main thread stops the search after the directory it is
+    reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
+    the answers found.
+
     The settings hold for every call. A resolver may be used from several threads at once;
     the library releases the GIL while it searches.
     """
@@ -176,68 +299,85 @@ class Resolver:
         parent_data = _encode(parent)[0] if parent is not None else None
         base_data = _encode(base)[0] if base is not None else None
         self._library = _library.library
-        self._progress = _ProgressBridge(progress) if progress is not None else None
+        # Always there, even without a progress callable: Ctrl-C stops a search through it.
+        self._progress = _ProgressBridge(progress)
         self._handle: Optional[int] = self._library.dorvane_resolver_new()
         if not self._handle:
             raise MemoryError("Dorvane ran out of memory")
         _raise_for(self._library.dorvane_set_parent(self._handle, parent_data))
         _raise_for(self._library.dorvane_set_base(self._handle, base_data))
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
-        if self._progress is not None:
-            _raise_for(
-                self._library.dorvane_set_progress(self._handle, self._progress.function, None)
-            )
+        _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
 
     def resolve(self, path: Path) -> Answer:
         """The file that path stands for, of path's type, or None when there is none.
 
         Raises :class:`SearchStopped` when the time limit or the progress callable ended
-        the search first.
+        the search first, and :class:`SearchInterrupted` after Ctrl-C, whose ``answers``
+        holds the one answer (the path found, or None) and whose ``stopped`` is ``[0]``
+        unless the path was settled.
         """
         data, as_text = _encode(path)
         found = ctypes.POINTER(ctypes.c_char)()
-        status = self._call(self._library.dorvane_resolve, data, ctypes.byref(found))
+        call = _Call()
+        with call:
+            status = self._library.dorvane_resolve(self._open_handle(), data, ctypes.byref(found))
+        answer: Answer = None
         if status == FOUND:
             try:
                 result = ctypes.string_at(found)
             finally:
                 self._library.dorvane_free(found)
-            return _decode_text(result) if as_text else result
+            answer = _decode_text(result) if as_text else result
+        call.raise_pending([answer], [0] if status == STOPPED else [])
         if status == STOPPED:
             raise SearchStopped("the search was stopped before the path was resolved", None, [0])
         _raise_for(status)
-        return None
+        return answer
 
     def resolve_many(self, paths: Iterable[Path]) -> List[Answer]:
         """The answers for many paths, in their order, each as :meth:`resolve` gives it.
 
         Every directory involved is read once for all the paths, however many look there.
         Raises :class:`SearchStopped`, which carries the answers found so far, when the time
-        limit or the progress callable ended the search first.
+        limit or the progress callable ended the search first, and
+        :class:`SearchInterrupted`, which carries them too, after Ctrl-C. A single path
+        (a ``str``, ``bytes`` or path-like object) is refused with :class:`TypeError`: it
+        is no list of paths.
         """
+        if isinstance(paths, (str, bytes, bytearray, memoryview, os.PathLike)):
+            raise TypeError(
+                f"resolve_many takes an iterable of paths, not one {type(paths).__name__}"
+            )
         requests = [_encode(path) for path in paths]
         array = (ctypes.c_char_p * len(requests))(*(data for data, _ in requests))
         reported: List[Optional[bytes]] = [None] * len(requests)
         stopped: List[int] = []
+        call = _Call()
 
         def collect(_user: Optional[int], index: int, status: int, found: Optional[bytes]) -> None:
-            # Only stores: nothing here can fail but memory, and ctypes would swallow that.
-            reported[index] = found
-            if status == STOPPED:
-                stopped.append(index)
+            # Only stores; should even that fail, the call raises it once it returns.
+            try:
+                reported[index] = found
+                if status == STOPPED:
+                    stopped.append(index)
+            except BaseException as error:
+                call.state.keep(error)
 
-        status = self._call(
-            self._library.dorvane_resolve_many,
-            array,
-            len(requests),
-            _library.RESULT_FUNCTION(collect),
-            None,
-        )
-        _raise_for(status)
+        with call:
+            status = self._library.dorvane_resolve_many(
+                self._open_handle(),
+                array,
+                len(requests),
+                _library.RESULT_FUNCTION(collect),
+                None,
+            )
         answers: List[Answer] = [
             None if found is None else _decode_text(found) if as_text else found
             for found, (_, as_text) in zip(reported, requests)
         ]
+        call.raise_pending(answers, stopped)
+        _raise_for(status)
         if status == STOPPED:
             raise SearchStopped(
                 f"the search was stopped before {len(stopped)} of {len(requests)} paths "
@@ -262,13 +402,7 @@ class Resolver:
     def __del__(self) -> None:
         self.close()
 
-    def _call(self, function: Callable[..., int], *arguments: object) -> int:
-        """Calls function on the resolver and raises what the progress callable raised."""
+    def _open_handle(self) -> int:
         if not self._handle:
             raise ValueError("the resolver is closed")
-        if self._progress is None:
-            return function(self._handle, *arguments)
-        self._progress.start()
-        status = function(self._handle, *arguments)
-        self._progress.raise_pending()
-        return status
+        return self._handle

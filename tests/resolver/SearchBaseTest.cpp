@@ -100,22 +100,26 @@ TEST(SearchBase, ReplacesTheTreeBelowTheParent) {
 TEST(SearchBase, OneBatchAnswersEveryPathBelowTheBase) {
     TempTree tree;
     tree.Files({"lists/road.m3u", "music/one.mp3", "music/a/two.mp3", "music/a/b/three.mp3"});
-    CDorvane resolver;
-    resolver.SetParentFilename(CVeskString(tree.Path("lists/road.m3u").c_str()));
-    CVeskString paths[] = {CVeskString(tree.Path("old/three.mp3").c_str()),
-                           CVeskString(tree.Path("old/gone.mp3").c_str()),
-                           CVeskString(tree.Path("old/one.mp3").c_str()),
-                           CVeskString(tree.Path("old/two.mp3").c_str())};
-    DorvaneOutcome outcomes[4];
-    DorvaneSearchOptions options;
     const std::string base = tree.Path("music");
-    options.Base = base.c_str();
-    ASSERT_TRUE(DorvaneResolveFiles(resolver, paths, 4, outcomes, options));
-    EXPECT_EQ(std::string(paths[0]), tree.Path("music/a/b/three.mp3"));
-    EXPECT_EQ(outcomes[1], DorvaneOutcome::NotFound);
-    EXPECT_EQ(std::string(paths[1]), tree.Path("old/gone.mp3"));
-    EXPECT_EQ(std::string(paths[2]), tree.Path("music/one.mp3"));
-    EXPECT_EQ(std::string(paths[3]), tree.Path("music/a/two.mp3"));
+    // Readers listing ahead change no answer.
+    for (const unsigned readers : {0u, 4u}) {
+        CDorvane resolver;
+        resolver.SetParentFilename(CVeskString(tree.Path("lists/road.m3u").c_str()));
+        CVeskString paths[] = {CVeskString(tree.Path("old/three.mp3").c_str()),
+                               CVeskString(tree.Path("old/gone.mp3").c_str()),
+                               CVeskString(tree.Path("old/one.mp3").c_str()),
+                               CVeskString(tree.Path("old/two.mp3").c_str())};
+        DorvaneOutcome outcomes[4];
+        DorvaneSearchOptions options;
+        options.Base = base.c_str();
+        options.Readers = readers;
+        ASSERT_TRUE(DorvaneResolveFiles(resolver, paths, 4, outcomes, options));
+        EXPECT_EQ(std::string(paths[0]), tree.Path("music/a/b/three.mp3")) << readers;
+        EXPECT_EQ(outcomes[1], DorvaneOutcome::NotFound) << readers;
+        EXPECT_EQ(std::string(paths[1]), tree.Path("old/gone.mp3")) << readers;
+        EXPECT_EQ(std::string(paths[2]), tree.Path("music/one.mp3")) << readers;
+        EXPECT_EQ(std::string(paths[3]), tree.Path("music/a/two.mp3")) << readers;
+    }
 }
 
 }  // namespace
