@@ -31,7 +31,6 @@ using dorvane::test::BackgroundProgram;
 using dorvane::test::ProgramRun;
 using dorvane::test::ReadBytes;
 using dorvane::test::RunProgram;
-using dorvane::test::RunUnprivileged;
 using dorvane::test::TempTree;
 using dorvane::test::WriteBytes;
 
@@ -65,6 +64,40 @@ int OpenHold(const std::string& pipe, int seconds) {
     return -1;
 }
 
+// A small tmpfs mounted at a directory for one scope, where the tests run as root and the
+// system lets them; otherwise just the directory.
+class ScopedTmpfs {
+public:
+    ScopedTmpfs(const fs::path& at, const std::string& size) : m_At(at) {
+        fs::create_directories(at);
+        if (::geteuid() != 0) {
+            m_Problem = "mounting a file system needs root";
+        } else if (::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+            m_Problem = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        } else {
+            m_Mounted = true;
+        }
+    }
+    ~ScopedTmpfs() {
+        if (m_Mounted) {
+            ::umount2(m_At.c_str(), MNT_DETACH);
+        }
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+    bool Mounted() const { return m_Mounted; }
+    const std::string& Problem() const { return m_Problem; }
+    bool MakeReadOnly() const {
+        return ::mount(nullptr, m_At.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    fs::path m_At;
+    bool m_Mounted = false;
+    std::string m_Problem;
+};
+
 // A moved tree: the music now in library/music/, the list in library/playlists/.
 class RelinkFaults : public ::testing::Test {
 protected:
@@ -86,38 +119,49 @@ protected:
 };
 
 TEST_F(RelinkFaults, AReadOnlyDirectoryLeavesTheListAsItWas) {
-    ::chmod(playlists.c_str(), 0555);
-    const std::vector<std::string> command = Command(list);
-    // Permissions bind root only through a user without privileges.
-    EXPECT_TRUE(RunUnprivileged([&] {
-        const ProgramRun run = RunProgram(command);
-        return run.exitStatus == 1 && Contains(run.err, list.string() + ": not written") &&
-               Contains(run.err, "Permission denied") &&
-               Contains(run.err, "road.m3u: 1 to relink, 0 not found, 1 kept");
-    })) << "the run fails, naming the list and why";
-    EXPECT_EQ(ReadBytes(list), kList);
-    EXPECT_EQ(Names(playlists), (std::vector<std::string>{"here.mp3", "road.m3u"}));
-
+    // Permissions do not bind root: for root the directory is a file system mounted
+    // read-only.
+    const fs::path readOnly = tree.Root() / "library" / "read-only";
+    const ScopedTmpfs mounted(readOnly, "1m");
+    if (::geteuid() == 0 && !mounted.Mounted()) {
+        GTEST_SKIP() << "root needs a read-only mount here, and none can be made: "
+                     << mounted.Problem();
+    }
+    const fs::path broken = readOnly / "road.m3u";
+    WriteBytes(broken, kList);
+    WriteBytes(readOnly / "here.mp3", "music\n");
     // A list with nothing to change is not written at all, so it needs no permission.
-    WriteBytes(tree.Root() / "library" / "fine.m3u", "music/B/two.flac\n");
-    ::chmod((tree.Root() / "library").c_str(), 0555);
-    const std::vector<std::string> fine = Command(tree.Root() / "library" / "fine.m3u");
-    EXPECT_TRUE(RunUnprivileged([&] { return RunProgram(fine).exitStatus == 0; }));
+    WriteBytes(readOnly / "fine.m3u", "../music/B/two.flac\n");
+    if (mounted.Mounted()) {
+        ASSERT_TRUE(mounted.MakeReadOnly()) << std::strerror(errno);
+    } else {
+        ::chmod(readOnly.c_str(), 0555);
+    }
+
+    const ProgramRun run = RunProgram(Command(broken));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(Contains(run.err, broken.string() +
+                                      ": not written, it is as it was: cannot "
+                                      "create " +
+                                      broken.string() + ".relinking: "))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "Read-only file system") ||
+                Contains(run.err, "Permission denied"))
+        << run.err;
+    EXPECT_TRUE(Contains(run.err, "road.m3u: 1 to relink, 0 not found, 1 kept")) << run.err;
+    EXPECT_EQ(ReadBytes(broken), kList);
+    EXPECT_EQ(Names(readOnly), (std::vector<std::string>{"fine.m3u", "here.mp3", "road.m3u"}));
+
+    const ProgramRun fine = RunProgram(Command(readOnly / "fine.m3u"));
+    EXPECT_EQ(fine.exitStatus, 0) << fine.err;
 }
 
 TEST_F(RelinkFaults, AFullFileSystemLeavesTheListAsItWas) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "mounting a small file system needs root";
-    }
     const fs::path small = tree.Root() / "small";
-    fs::create_directory(small);
-    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const ScopedTmpfs mounted(small, "64k");
+    if (!mounted.Mounted()) {
+        GTEST_SKIP() << "no small file system to fill: " << mounted.Problem();
     }
-    struct Unmount {
-        fs::path at;
-        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-    } unmount{small};
     // The list's entry is absolute, since the music lies outside the small file system.
     const std::string content =
         "#EXTM3U\n" + (tree.Root() / "old" / "B" / "two.flac").string() + "\n";
