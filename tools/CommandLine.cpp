@@ -92,6 +92,45 @@ Request BadTimeout(const std::string& value) {
                       "\"");
 }
 
+// Reads --newest, --dry-run, --backup and --backup=SUFFIX; false for an empty SUFFIX or
+// one that holds a separator, which would put the backup elsewhere.
+bool ReadRelinkOption(const std::string& argument, Request& request) {
+    if (argument == "--newest") {
+        request.newest = true;
+    } else if (argument == "--dry-run") {
+        request.dryRun = true;
+    } else if (argument == "--backup") {
+        request.backupSuffix = "~";
+    } else {
+        request.backupSuffix = argument.substr(9);
+        return !request.backupSuffix.empty() &&
+               request.backupSuffix.find_first_of("/\\") == std::string::npos;
+    }
+    return true;
+}
+
+// The checks of a --relink run, whose paths are the LISTs, each the parent of its entries.
+// readsStandardInput: "-" stood among them before "--".
+Request RelinkRequest(Request request, bool relink, bool parentGiven, bool readsStandardInput) {
+    if (!relink) {
+        return UsageError("--newest, --dry-run and --backup go with --relink");
+    }
+    if (parentGiven) {
+        return UsageError("--relink takes no --parent: each LIST is the parent of its entries");
+    }
+    if (request.explain) {
+        return UsageError("--explain does not go with --relink");
+    }
+    if (request.paths.empty()) {
+        return UsageError("no LIST given");
+    }
+    if (readsStandardInput) {
+        return UsageError("--relink repairs LIST files, not standard input");
+    }
+    request.mode = Request::Mode::Relink;
+    return request;
+}
+
 }  // namespace
 
 Request ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -99,6 +138,8 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
     bool demo = false;
     bool parentGiven = false;
     bool resolveOptionGiven = false;  // one that only a search uses
+    bool relink = false;
+    bool relinkOptionGiven = false;  // one that only --relink uses
     bool optionsEnded = false;
     bool readsStandardInput = false;  // "-" before "--"; after it "-" names a file
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -136,6 +177,28 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!ReadTimeout(value, request.timeoutMilliseconds)) {
                 return BadTimeout(value);
             }
+            resolveOptionGiven = true;
+        } else if (argument == "--base" || argument.compare(0, 7, "--base=") == 0) {
+            if (argument.size() > 6) {
+                request.base = argument.substr(7);
+            } else if (i + 1 == arguments.size()) {
+                return UsageError("option --base needs a DIR");
+            } else {
+                request.base = arguments[++i];
+            }
+            if (request.base.empty()) {
+                return UsageError("option --base needs a DIR");
+            }
+            resolveOptionGiven = true;
+        } else if (argument == "--relink") {
+            relink = true;
+            resolveOptionGiven = true;
+        } else if (argument == "--newest" || argument == "--dry-run" || argument == "--backup" ||
+                   argument.compare(0, 9, "--backup=") == 0) {
+            if (!ReadRelinkOption(argument, request)) {
+                return UsageError("--backup=SUFFIX needs a SUFFIX without a separator");
+            }
+            relinkOptionGiven = true;
             resolveOptionGiven = true;
         } else if (argument == "--jobs" || argument == "-j" ||
                    argument.compare(0, 7, "--jobs=") == 0 ||
@@ -181,6 +244,9 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         return Only(Request::Mode::Demo);
     }
+    if (relink || relinkOptionGiven) {
+        return RelinkRequest(std::move(request), relink, parentGiven, readsStandardInput);
+    }
     if (request.paths.empty()) {
         return UsageError("no PATH given");
     }
@@ -197,13 +263,14 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* UsageLine() {
-    return "usage: dorvane-resolve [--parent FILE] [OPTION...] (PATH... | -) | --demo | --help | "
-           "--version";
+    return "usage: dorvane-resolve [--parent FILE] [OPTION...] (PATH... | -) | --relink "
+           "[OPTION...] LIST... | --demo | --help | --version";
 }
 
 const char* HelpText() {
     return "usage: dorvane-resolve [--parent FILE] [OPTION...] PATH...\n"
            "       dorvane-resolve [--parent FILE] [OPTION...] -\n"
+           "       dorvane-resolve --relink [OPTION...] LIST...\n"
            "       dorvane-resolve --demo | --help | --version\n"
            "\n"
            "Prints, for each PATH that may have gone stale, the path of the file that\n"
@@ -221,6 +288,8 @@ const char* HelpText() {
            "                     is reported with its number and skipped\n"
            "  --                 end of options: what follows is a PATH even if it begins\n"
            "                     with - or is -\n"
+           "  --base DIR         search DIR itself and every directory below it last,\n"
+           "                     instead of the directories below the parent's directory\n"
            "  --json             write one JSON object a line on standard output for every\n"
            "                     PATH (see below), and no line for a PATH on standard error\n"
            "  --explain          for each PATH found, show on standard error the place that\n"
@@ -236,6 +305,13 @@ const char* HelpText() {
            "  --progress         show the progress line even when standard error is not a\n"
            "                     terminal\n"
            "  --no-progress      never show the progress line\n"
+           "  --relink           repair each LIST file in place (below)\n"
+           "  --newest           with --relink: also move entries whose file exists to its\n"
+           "                     highest numbered version beside it\n"
+           "  --backup[=SUFFIX]  with --relink: keep the original beside the LIST as LIST~\n"
+           "                     (or LIST and SUFFIX)\n"
+           "  --dry-run          with --relink: write nothing, show each line that would\n"
+           "                     change as LIST:LINE: - OLD and LIST:LINE: + NEW\n"
            "  --demo             resolve a few stale paths in a temporary folder, showing\n"
            "                     each request, its parent and its result, and remove the\n"
            "                     folder again\n"
@@ -258,10 +334,24 @@ const char* HelpText() {
            "of valid UTF-8, 0xXY, as the lone surrogate \\udcXY. In Python,\n"
            "json.loads(line)[\"path\"].encode(\"utf-8\", \"surrogateescape\") gives the bytes.\n"
            "\n"
+           "--relink reads each LIST (a playlist such as M3U or M3U8, or any list of paths,\n"
+           "one a line) and resolves every entry whose file does not open, with the LIST as\n"
+           "the parent, all of a LIST's entries in one search. Blank lines and lines that\n"
+           "begin with # are kept, and so are URLs but file:// URIs. A relative entry is\n"
+           "relative to the LIST's directory and stays relative; an absolute one stays\n"
+           "absolute; the entry's separator is kept. Every other byte stays as it was. A\n"
+           "LIST is written only when an entry changed: through a new file beside it,\n"
+           "renamed over it, and never when the LIST changed meanwhile. A line on standard\n"
+           "error sums up each LIST: \"road.m3u: 3 relinked, 1 not found, 120 kept\". With\n"
+           "--json each entry is a line such as\n"
+           "  {\"list\":\"road.m3u\",\"line\":4,\"entry\":\"a/x.mp3\",\"outcome\":\"relinked\","
+           "\"new\":\"b/x.mp3\"}\n"
+           "with the outcome \"kept\", \"relinked\", \"not found\" or \"stopped\".\n"
+           "\n"
            "Exit status: 130 after Ctrl-C; else 3 when the time limit stopped some PATH;\n"
            "else 1 when some PATH was not found (or a line of input was skipped, or the\n"
-           "output could not be written); else 0. A usage error, a bad SECONDS among them, exits "
-           "with 2.\n";
+           "output could not be written, or a LIST could not be read or written); else 0.\n"
+           "A usage error, a bad SECONDS among them, exits with 2.\n";
 }
 
 }  // namespace dorvane::tool

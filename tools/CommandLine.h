@@ -17,16 +17,21 @@ inline constexpr unsigned kMostJobs = 256;
 
 // What one run of dorvane-resolve was asked to do.
 struct Request {
-    enum class Mode { Resolve, ResolveStandardInput, Demo, Help, Version, UsageError };
+    enum class Mode { Resolve, ResolveStandardInput, Relink, Demo, Help, Version, UsageError };
     Mode mode = Mode::UsageError;
     std::string parent;                     // empty: no parent file
-    std::vector<std::string> paths;         // Mode::Resolve only, in the order given
+    std::vector<std::string> paths;         // Mode::Resolve and Relink (the LISTs), in order
+    std::string base;                       // empty: the parent's (or the path's) tree
     bool json = false;                      // one JSON object a line for every path
     bool explain = false;                   // why each path found was found where it was
     unsigned long timeoutMilliseconds = 0;  // for the whole run; 0: none
     unsigned jobs = kDefaultJobs;           // directories listed at once
     ProgressLineMode progress = ProgressLineMode::WhenTerminal;
     std::string problem;  // Mode::UsageError only: what was wrong, one line
+    // Mode::Relink only:
+    bool newest = false;       // also move entries that open to a newer version
+    bool dryRun = false;       // write nothing, show the lines that would change
+    std::string backupSuffix;  // empty: no backup
 };
 
 // The most --timeout accepts, in seconds: the milliseconds still fit 32 bits (49 days).

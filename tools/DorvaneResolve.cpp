@@ -10,6 +10,7 @@
 #include "Demo.h"
 #include "ExitStatus.h"
 #include "ParentPath.h"
+#include "RelinkLists.h"
 #include "ResolvePaths.h"
 #include "Written.h"
 #include "platform/Terminal.h"
@@ -24,6 +25,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
     dorvane::tool::ResolveSettings settings;
     settings.parent =
         dorvane::tool::GiveParentItsDirectory(request.parent, dorvane::tool::kDriveLetters);
+    settings.base = request.base;
     settings.json = request.json;
     settings.explain = request.explain;
     settings.progressLine = request.progress == ProgressLineMode::Always ||
@@ -31,6 +33,22 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
                              dorvane::tool::platform::StandardErrorIsTerminal());
     settings.timeoutMilliseconds = request.timeoutMilliseconds;
     settings.readers = request.jobs;
+    settings.start = start;
+    return settings;
+}
+
+dorvane::tool::RelinkSettings RelinkSettingsFor(const Request& request,
+                                                dorvane::tool::RunClock::time_point start) {
+    const dorvane::tool::ResolveSettings search = SettingsFor(request, start);
+    dorvane::tool::RelinkSettings settings;
+    settings.base = search.base;
+    settings.newest = request.newest;
+    settings.dryRun = request.dryRun;
+    settings.json = request.json;
+    settings.backupSuffix = request.backupSuffix;
+    settings.progressLine = search.progressLine;
+    settings.timeoutMilliseconds = search.timeoutMilliseconds;
+    settings.readers = search.readers;
     settings.start = start;
     return settings;
 }
@@ -54,6 +72,9 @@ int main(int argc, char** argv) {
         case Request::Mode::ResolveStandardInput:
             std::ios::sync_with_stdio(false);
             return dorvane::tool::ResolveLines(std::cin, SettingsFor(request, start), streams);
+        case Request::Mode::Relink:
+            return dorvane::tool::RelinkLists(request.paths, RelinkSettingsFor(request, start),
+                                              streams);
         case Request::Mode::Demo:
             return dorvane::tool::RunDemo(stdout, stderr);
         case Request::Mode::Help:

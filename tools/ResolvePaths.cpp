@@ -14,28 +14,12 @@
 #include "InputLines.h"
 #include "Interrupt.h"
 #include "JsonText.h"
+#include "SearchWatch.h"
 #include "Written.h"
 
 namespace dorvane::tool {
 
 namespace {
-
-// What the search reports after every directory: Ctrl-C turns into "stop", the rest
-// feeds the progress line. The paths kept out of the batch are settled from the start.
-struct SearchWatch {
-    ProgressLine& line;
-    std::size_t settledOutside;
-
-    static bool AfterDirectory(void* context, const DorvaneProgress& progress) {
-        auto* watch = static_cast<SearchWatch*>(context);
-        if (InterruptCatcher::Interrupted()) {
-            return true;
-        }
-        watch->line.Update(progress.Directories, watch->settledOutside + progress.Settled,
-                           watch->settledOutside + progress.Total);
-        return false;
-    }
-};
 
 // The result of one path as one JSON line on out, or as text: a path found as a line on
 // out, any other as a line on err. Each line goes out in one piece.
@@ -75,17 +59,6 @@ void WriteResult(ResultStreams streams, bool json, std::string_view request, Dor
     std::fflush(streams.err);
 }
 
-// The time left of the run's limit in whole milliseconds, rounded up; 0 when none is
-// left.
-unsigned long MillisecondsLeft(const ResolveSettings& settings) {
-    const auto limit = std::chrono::milliseconds(settings.timeoutMilliseconds);
-    const auto left = settings.start + limit - RunClock::now();
-    if (left <= RunClock::duration::zero()) {
-        return 0;
-    }
-    return static_cast<unsigned long>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
 }  // namespace
 
 int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& settings,
@@ -113,6 +86,7 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     options.Readers = settings.readers;
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
+    options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
     if (settings.explain) {
         options.Explain = &ExplanationLog::Record;
         options.ExplainContext = &explanations;
@@ -120,7 +94,8 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::NotFound);
     bool searched = true;
     if (settings.timeoutMilliseconds != 0) {
-        options.TimeLimitMilliseconds = MillisecondsLeft(settings);
+        options.TimeLimitMilliseconds =
+            MillisecondsLeft(settings.timeoutMilliseconds, settings.start);
         if (options.TimeLimitMilliseconds == 0) {
             // The limit passed before the search began (reading standard input): every
             // path is stopped but an empty one, which names no file whatever the time.

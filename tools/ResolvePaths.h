@@ -21,6 +21,7 @@ struct ResultStreams {
 // How the paths of one run are resolved and reported.
 struct ResolveSettings {
     std::string parent;                            // empty: no parent file
+    std::string base;                              // empty: below the parent's directory
     bool json = false;                             // JSON lines (JsonText.h) instead of text
     bool explain = false;                          // an explanation before each path found
     bool progressLine = false;                     // draw the progress line on err

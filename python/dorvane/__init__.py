@@ -285,7 +285,9 @@ class Resolver:
     lists (directories listed so far, paths whose answer is certain, paths in the call) and
     returns true to stop the search, which then raises :class:`SearchStopped` too. An
     exception it raises stops the search and is raised again once the call has returned.
-
+    ``base``: None, or a directory (with or without its final separator) whose own files
+    and every directory below it the last place searches, for every path, instead of the
+    directories below the parent's directory (or the path's own).
     ``readers``: threads that list directories ahead of the search, for a share or a
     network file system where every directory waits on a round trip; None, 0 or 1 start
     none. The answers, the progress calls and the exceptions are the same for any number;
@@ -304,6 +306,7 @@ class Resolver:
         parent: Optional[Path] = None,
         time_limit: Optional[float] = None,
         progress: Optional[ProgressCallable] = None,
+        base: Optional[Path] = None,
         readers: Optional[int] = None,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
@@ -311,6 +314,7 @@ class Resolver:
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
+        base_data = _encode(base)[0] if base is not None else None
         self._library = _library.library
         # Always there, even without a progress callable: Ctrl-C stops a search through it.
         self._progress = _ProgressBridge(progress)
@@ -318,6 +322,7 @@ class Resolver:
         if not self._handle:
             raise MemoryError("Dorvane ran out of memory")
         _raise_for(self._library.dorvane_set_parent(self._handle, parent_data))
+        _raise_for(self._library.dorvane_set_base(self._handle, base_data))
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
         _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
         _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))

@@ -107,6 +107,7 @@ def _declare(library: ctypes.CDLL) -> None:
         "dorvane_resolver_new": (resolver, []),
         "dorvane_resolver_free": (None, [resolver]),
         "dorvane_set_parent": (ctypes.c_int, [resolver, ctypes.c_char_p]),
+        "dorvane_set_base": (ctypes.c_int, [resolver, ctypes.c_char_p]),
         "dorvane_set_time_limit": (ctypes.c_int, [resolver, ctypes.c_ulong]),
         "dorvane_set_progress": (ctypes.c_int, [resolver, PROGRESS_FUNCTION, ctypes.c_void_p]),
         "dorvane_set_readers": (ctypes.c_int, [resolver, ctypes.c_uint]),

@@ -77,8 +77,8 @@ DORVANE_C_API int DORVANE_CALL dorvane_version_number(void);
 /* A short English text for status, never null, also for values no function returns. */
 DORVANE_C_API const char* DORVANE_CALL dorvane_status_text(int status);
 
-/* A resolver: its parent file, time limit and progress callback. It starts with none of
-   them. */
+/* A resolver: its parent file, base, time limit and progress callback. It starts with
+   none of them. */
 typedef struct dorvane_resolver dorvane_resolver;
 
 /* A new resolver; null when memory ran out. */
@@ -89,6 +89,12 @@ DORVANE_C_API void DORVANE_CALL dorvane_resolver_free(dorvane_resolver* resolver
 /* Sets the parent file, in whose directory names are resolved; the text is copied. Null
    or "" sets none. On an error the parent is unchanged. */
 DORVANE_C_API int DORVANE_CALL dorvane_set_parent(dorvane_resolver* resolver, const char* parent);
+
+/* Sets the base of the last place, copied: every later resolve call then searches this
+   directory itself and every directory below it, for every path, instead of the
+   directories below the parent's directory (or the path's own). Spelled with or without
+   its final separator. Null or "" sets none. On an error the base is unchanged. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_base(dorvane_resolver* resolver, const char* base);
 
 /* Bounds every later resolve call to about this many milliseconds for the whole call
    (0 sets no limit). The limit is checked after each directory the search lists; the

@@ -21,6 +21,7 @@ static_assert(DORVANE_VERSION_NUMBER == DORVANE_PROJECT_VERSION_NUMBER,
 
 struct dorvane_resolver {
     std::string parent;  // empty: none
+    std::string base;    // empty: none
     unsigned long timeLimitMilliseconds = 0;
     dorvane_progress_fn progress = nullptr;
     void* progressUser = nullptr;
@@ -50,6 +51,7 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
     ProgressTarget target{resolver.progress, resolver.progressUser};
     dorvane::SearchSettings settings;
     settings.parent = resolver.parent;
+    settings.base = resolver.base;
     settings.limits.timeLimitMilliseconds = resolver.timeLimitMilliseconds;
     if (target.function != nullptr) {
         settings.limits.progress = &ReportProgress;
@@ -66,6 +68,20 @@ char* CopyOut(const char* text, std::size_t length) {
         std::memcpy(copy, text, length + 1);
     }
     return copy;
+}
+
+// Replaces setting with a copy of text (null: empty); the setting is unchanged on an error.
+int SetText(dorvane_resolver* resolver, std::string dorvane_resolver::*setting, const char* text) {
+    if (resolver == nullptr) {
+        return DORVANE_E_INVALID;
+    }
+    try {
+        std::string copy(text != nullptr ? text : "");
+        (resolver->*setting).swap(copy);
+        return DORVANE_OK;
+    } catch (...) {
+        return DORVANE_E_NOMEM;
+    }
 }
 
 }  // namespace
@@ -94,16 +110,11 @@ dorvane_resolver* dorvane_resolver_new(void) { return new (std::nothrow) dorvane
 void dorvane_resolver_free(dorvane_resolver* resolver) { delete resolver; }
 
 int dorvane_set_parent(dorvane_resolver* resolver, const char* parent) {
-    if (resolver == nullptr) {
-        return DORVANE_E_INVALID;
-    }
-    try {
-        std::string copy(parent != nullptr ? parent : "");
-        resolver->parent.swap(copy);
-        return DORVANE_OK;
-    } catch (...) {
-        return DORVANE_E_NOMEM;
-    }
+    return SetText(resolver, &dorvane_resolver::parent, parent);
+}
+
+int dorvane_set_base(dorvane_resolver* resolver, const char* base) {
+    return SetText(resolver, &dorvane_resolver::base, base);
 }
 
 int dorvane_set_time_limit(dorvane_resolver* resolver, unsigned long milliseconds) {

@@ -73,6 +73,7 @@ bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t cou
         ExplainToHost explainer(options);
         dorvane::SearchSettings settings;
         settings.parent = dorvane::View(parent);
+        settings.base = options.Base != nullptr ? options.Base : "";
         settings.limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
         if (options.Progress != nullptr) {
             settings.limits.progress = &ReportProgress;

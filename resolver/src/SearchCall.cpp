@@ -24,6 +24,7 @@ void RunSearch(const SearchSettings& settings, const std::vector<std::string_vie
                search::Answers& answers) {
     search::SearchControl control(settings.limits, paths.size());
     search::Search search(settings.parent, control, settings.explainer, settings.readers);
+    search.SetBase(settings.base);
     search.Run(paths, search::Place::BelowBase, answers);
 }
 

@@ -16,8 +16,9 @@ namespace dorvane {
 
 struct SearchSettings {
     std::string_view parent;  // empty: none
+    std::string_view base;    // empty: the parent's directory, else each path's own
     search::Limits limits;
-    unsigned readers = 0;                     // 0 or 1: the calling thread alone
+    unsigned readers = 0;                    // 0 or 1: the calling thread alone
     search::Explainer* explainer = nullptr;  // null: nobody asks why
 };
 

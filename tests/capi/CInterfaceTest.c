@@ -409,6 +409,39 @@ static void test_time_limit(dorvane_test_tree* tree) {
     dorvane_resolver_free(resolver);
 }
 
+/* A base replaces the parent's directory as the root of the last place, and is searched
+   itself too; the empty base sets none again. */
+static void test_base(dorvane_test_tree* tree) {
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    const char* paths[2];
+    char* found = NULL;
+    EXPECT(dorvane_test_tree_file(tree, "music/a/song.mp3"), "music/a/song.mp3");
+    EXPECT(dorvane_test_tree_file(tree, "music/top.mp3"), "music/top.mp3");
+    EXPECT(dorvane_test_tree_file(tree, "lists/x.m3u"), "lists/x.m3u");
+    paths[0] = dorvane_test_tree_path(tree, "old/song.mp3");
+    paths[1] = dorvane_test_tree_path(tree, "old/top.mp3");
+    EXPECT(dorvane_set_base(NULL, "x") == DORVANE_E_INVALID, "set_base, null resolver");
+    EXPECT(dorvane_set_parent(resolver, dorvane_test_tree_path(tree, "lists/x.m3u")) == DORVANE_OK,
+           "set_parent");
+    EXPECT(dorvane_resolve(resolver, paths[0], &found) == DORVANE_NOT_FOUND,
+           "without a base, only below the parent");
+    EXPECT(dorvane_set_base(resolver, dorvane_test_tree_path(tree, "music")) == DORVANE_OK,
+           "set_base without the final separator");
+    EXPECT(dorvane_resolve(resolver, paths[0], &found) == DORVANE_FOUND, "below the base");
+    EXPECT(same_text(found, dorvane_test_tree_path(tree, "music/a/song.mp3")),
+           "below the base, spelled with the platform's separator");
+    dorvane_free(found);
+    found = NULL;
+    EXPECT(dorvane_resolve(resolver, paths[1], &found) == DORVANE_FOUND, "in the base itself");
+    EXPECT(same_text(found, dorvane_test_tree_path(tree, "music/top.mp3")), "in the base itself");
+    dorvane_free(found);
+    found = NULL;
+    EXPECT(dorvane_set_base(resolver, "") == DORVANE_OK, "set_base, empty");
+    EXPECT(dorvane_resolve(resolver, paths[1], &found) == DORVANE_NOT_FOUND,
+           "the empty base is none");
+    dorvane_resolver_free(resolver);
+}
+
 int main(void) {
     struct {
         const char* name;
@@ -418,6 +451,7 @@ int main(void) {
         {"answers match the class", test_answers_match_the_class},
         {"progress", test_progress},
         {"time limit", test_time_limit},
+        {"base", test_base},
     };
     size_t i;
     test_version();

@@ -141,6 +141,20 @@ def test_resolve(project: pathlib.Path, row: str, path, parent, expected) -> Non
     assert dorvane.Resolver(parent=parent).resolve(path) == expected, row
 
 
+@pytest.mark.parametrize(
+    "row, path, parent, base, expected",
+    rows(
+        ("below the base", "gone/two.txt", None, "proj", "proj/sub/two.txt"),
+        ("the base itself, its separator given", "gone/other.dat", None, "proj/", "proj/other.dat"),
+        ("bytes base", b"gone/two.txt", None, b"proj", b"proj/sub/two.txt"),
+        ("the base instead of the parent's tree", "x/two.txt", "proj/index.lst", "own", None),
+        ("no base: the parent's tree", "x/two.txt", "proj/index.lst", None, "proj/sub/two.txt"),
+    ),
+)
+def test_resolve_with_a_base(project: pathlib.Path, row: str, path, parent, base, expected) -> None:
+    assert dorvane.Resolver(parent=parent, base=base).resolve(path) == expected, row
+
+
 def test_names_round_trip_through_the_file_system_encoding(project: pathlib.Path) -> None:
     # A UTF-8 name, and a name that is no UTF-8 at all, which str carries as surrogates.
     for name in [b"caf\xc3\xa9.txt", b"raw\xff.txt"]:

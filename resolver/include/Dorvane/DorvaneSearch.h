@@ -26,7 +26,8 @@ enum class DorvanePlace : int {
     OwnDirectory = 1,      // the directory the path names
     ParentDirectory = 2,   // the parent file's directory
     CurrentDirectory = 3,  // the process's current directory
-    BelowBase = 4,         // the directories below the parent's directory (or the path's own)
+    BelowBase = 4,         // the directories below the parent's directory (or the path's own),
+                           // or the base a search was given and the directories below it
 };
 
 // How far a search has come.
@@ -79,6 +80,12 @@ struct DorvaneSearchOptions {
     // DorvaneReadAheadWindow listings ahead of the search, start no read once every path
     // is settled or the search is stopped, and have ended when the call returns.
     unsigned Readers = 0;
+    // The base of the last place: when set, that place searches this directory itself and
+    // then every directory below it, for every path, instead of the directories below the
+    // parent's directory (or the path's own). Spelled with or without its final separator
+    // (a bare drive such as "C:" stays the drive's current directory); null or "": none,
+    // and the search answers as ResolveFile does. Read during the call only.
+    const char* Base = nullptr;
 };
 
 // The most listings that readers hold, read or being read, ahead of the search.

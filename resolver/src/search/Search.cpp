@@ -38,6 +38,17 @@ bool CurrentDirectory(std::string& directory) {
     return true;
 }
 
+// A base the host set, as the places spell a directory: with one separator added unless
+// it already names no file (it ends in a separator, or is a bare drive).
+std::string BaseDirectory(std::string_view base) {
+    std::string directory(base);
+    const platform::PathParts parts = platform::SplitPath(directory);
+    if (!parts.name.empty() || !parts.extension.empty()) {
+        directory += platform::kSeparator;
+    }
+    return directory;
+}
+
 // Directories the first three places list for one path: its own, the parent's, the
 // current one.
 constexpr std::size_t kPlacesOfOnePath = 3;
@@ -47,6 +58,8 @@ constexpr std::size_t kPlacesOfOnePath = 3;
 Search::Search(std::string_view parent, SearchControl& control, Explainer* explainer,
                unsigned readers)
     : m_Parent(parent), m_Control(control), m_Explainer(explainer), m_Readers(readers) {}
+
+void Search::SetBase(std::string_view base) { m_Base = BaseDirectory(base); }
 
 void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, Answers& answers) {
     m_Answers = &answers;
@@ -100,7 +113,8 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
         // walk starts from it instead of listing the directory again.
         m_ParentsDirectoryStartsWalk =
             lastPlace == Place::BelowBase &&
-            platform::DirectoryOf(platform::SplitPath(m_Parent)) == m_ParentsDirectory;
+            (m_Base.empty() ? platform::DirectoryOf(platform::SplitPath(m_Parent)) : m_Base) ==
+                m_ParentsDirectory;
     }
     if (!CurrentDirectory(m_CurrentDirectory)) {
         m_CurrentDirectory.clear();  // place 3 is skipped
@@ -162,7 +176,12 @@ void Search::PlanPlaces(Place lastPlace) {
         }
         m_Bases.push_back(BaseGroup{start, nullptr, std::move(paths)});
     };
-    if (m_Parent.empty()) {
+    if (!m_Base.empty()) {
+        // A base the host set, for every path: the walk starts from its own listing.
+        PlacedDirectory* base = Placed(m_Base);
+        m_Listings->PlanWalkBelow(base->planned);
+        m_Bases.push_back(BaseGroup{base->planned, base, OpenPaths()});
+    } else if (m_Parent.empty()) {
         for (std::vector<std::size_t>& group : GroupByOwnDirectory(OpenPaths())) {
             const std::string base(m_Requests[group.front()].ownDirectory);
             planWalk(base, std::move(group));
@@ -176,10 +195,13 @@ void Search::PlanPlaces(Place lastPlace) {
 }
 
 // The record of a directory of the first three places, planned the first time a place
-// names it. The parent's and the current directory are shared by the places that name them.
+// names it. The parent's and the current directory are shared by the places that name them,
+// and so is a base the host set, whose listing the walk starts from.
 Search::PlacedDirectory* Search::Placed(const std::string& directory) {
     const bool isParents = !m_Parent.empty() && directory == m_ParentsDirectory;
-    const bool shared = isParents || (!m_CurrentDirectory.empty() && directory == m_CurrentDirectory);
+    const bool isBase = !m_Base.empty() && directory == m_Base;
+    const bool shared =
+        isParents || isBase || (!m_CurrentDirectory.empty() && directory == m_CurrentDirectory);
     if (shared) {
         for (const std::unique_ptr<PlacedDirectory>& placed : m_Placed) {
             if (placed->shared && placed->directory == directory) {
@@ -191,7 +213,7 @@ Search::PlacedDirectory* Search::Placed(const std::string& directory) {
     placed->directory = directory;
     placed->shared = shared;
     placed->planned =
-        m_Listings->Plan(directory, isParents && m_ParentsDirectoryStartsWalk);
+        m_Listings->Plan(directory, (isParents && m_ParentsDirectoryStartsWalk) || isBase);
     m_Placed.push_back(std::move(placed));
     return m_Placed.back().get();
 }
@@ -224,6 +246,13 @@ void Search::SearchCurrentDirectory() {
 void Search::SearchBelowBases() {
     m_Listings->Start();
     for (const BaseGroup& base : m_Bases) {
+        if (!m_Base.empty()) {
+            // No earlier place looked in a base the host set.
+            LookIn(*base.placed, Place::BelowBase, base.paths);
+            if (m_Control.Stopped()) {
+                return;
+            }
+        }
         std::vector<std::size_t> open;
         for (const std::size_t index : base.paths) {
             if (m_Answers->OutcomeOf(index) == Outcome::Open) {

@@ -40,6 +40,11 @@ public:
     Search(std::string_view parent, SearchControl& control, Explainer* explainer,
            unsigned readers);
 
+    // Makes the last place search base itself and every directory below it, for every
+    // path, instead of below the parent's directory (or the path's own). The directory is
+    // taken with or without its final separator; empty sets none.
+    void SetBase(std::string_view base);
+
     // Looks for every path in the places up to lastPlace, in their order, and records each
     // answer. Every directory that the first three places need is listed once, however
     // many paths look there; the tree below each distinct base is walked once, for all
@@ -100,6 +105,7 @@ private:
     void Want(const std::vector<std::size_t>& paths, bool wanted);
 
     std::string m_Parent;
+    std::string m_Base;  // empty: the parent's directory, else each path's own
     SearchControl& m_Control;
     Explainer* m_Explainer;
     unsigned m_Readers;

@@ -1,0 +1,344 @@
+// Repairing list files in place: playlists and other lists of file paths, one a line.
+
+#include "RelinkLists.h"
+
+#include <Dorvane/Dorvane.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "EntryPath.h"
+#include "ExitStatus.h"
+#include "FileUri.h"
+#include "Interrupt.h"
+#include "ListLines.h"
+#include "RelinkReport.h"
+#include "SearchWatch.h"
+#include "platform/ListFile.h"
+
+namespace dorvane::tool {
+
+namespace {
+
+// One entry of a list on its way through the search.
+struct ListEntry {
+    const ListLine* line = nullptr;
+    std::string_view text;  // as the list has it
+    bool uri = false;       // a file:// URI, read into path
+    bool utf8 = false;      // path is UTF-8 (a UTF-8 list's entry, a URI's path)
+    FileUriForm form;
+    std::string path;     // what the entry names: text, or the URI's path
+    std::string request;  // the path searched for: path after the list's directory
+    EntryOutcome outcome = EntryOutcome::Kept;
+    std::string newEntry;
+};
+
+// How the entries of one list fared, and what is to be written.
+struct ListState {
+    std::string name;       // as the command line gave it
+    std::string path;       // absolute, the entries' parent
+    std::string directory;  // of path, ending in a separator
+    bool utf8 = false;      // an M3U8 file, or one that begins with a byte-order mark
+    platform::ListFile file;
+    std::vector<ListLine> lines;
+    std::vector<ListEntry> entries;
+};
+
+// The tests hold a run here, after the new list is on the disk and before it replaces the
+// old one, by naming a named pipe in this variable: the run opens it and reads to its end.
+void HoldForTests() {
+    const char* hold = std::getenv("DORVANE_RESOLVE_TEST_HOLD");
+    if (hold == nullptr || *hold == '\0') {
+        return;
+    }
+    if (std::FILE* pipe = std::fopen(hold, "rb")) {
+        while (std::fgetc(pipe) != EOF) {
+        }
+        std::fclose(pipe);
+    }
+}
+
+// name as an absolute path: a relative one after the current directory.
+std::string AbsolutePath(const std::string& name) {
+    std::string directory;
+    if (IsAbsoluteEntry(name) || !platform::CurrentDirectory(directory)) {
+        return name;
+    }
+    if (directory.empty() || !IsSeparator(directory.back())) {
+        directory += kNativeSeparator;
+    }
+    return directory + name;
+}
+
+// True for a list whose text is UTF-8 whatever the system's narrow paths are: an M3U8
+// file, or one that begins with a UTF-8 byte-order mark.
+bool IsUtf8List(std::string_view name, std::string_view content) {
+    constexpr std::string_view kExtension = ".m3u8";
+    bool m3u8 = name.size() >= kExtension.size();
+    for (std::size_t i = 0; m3u8 && i < kExtension.size(); ++i) {
+        const char c = name[name.size() - kExtension.size() + i];
+        m3u8 = (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == kExtension[i];
+    }
+    return m3u8 || content.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
+// Reads what each entry names and settles those that need no search: URLs, entries that
+// cannot name a file, and (unless newest) entries whose file opens.
+void ReadEntries(ListState& list, bool newest) {
+    for (const ListLine& line : list.lines) {
+        if (line.entryLength == 0) {
+            continue;
+        }
+        ListEntry entry;
+        entry.line = &line;
+        entry.text = std::string_view(list.file.content).substr(line.entryStart, line.entryLength);
+        entry.path.assign(entry.text);
+        if (IsUrl(entry.text)) {
+            entry.uri = DecodeFileUri(entry.text, entry.path, entry.form);
+            if (!entry.uri) {
+                list.entries.push_back(std::move(entry));  // kept as it is
+                continue;
+            }
+        }
+        entry.utf8 = list.utf8 || entry.uri;
+        std::string systemPath = entry.path;
+        if (entry.utf8) {
+            platform::SystemPathFromUtf8(systemPath);
+        }
+        if (systemPath.find('\0') != std::string::npos) {
+            entry.outcome = EntryOutcome::NotFound;  // names no file
+        } else {
+            entry.request = RequestFor(list.directory, systemPath);
+            const bool opens = platform::FileOpensForReading(entry.request);
+            entry.outcome = opens && !newest ? EntryOutcome::Kept : EntryOutcome::Stopped;
+        }
+        list.entries.push_back(std::move(entry));
+    }
+}
+
+// The separator that entries without one of their own take: that of the list's first
+// entry with one, else this system's.
+char ListSeparator(const ListState& list) {
+    for (const ListEntry& entry : list.entries) {
+        if (!entry.uri && SeparatorOf(entry.path, '\0') != '\0') {
+            return SeparatorOf(entry.path, '\0');
+        }
+    }
+    return kNativeSeparator;
+}
+
+// What a found file makes of the entry: relinked, or kept when it reads as before.
+void TakeFound(ListEntry& entry, const ListState& list, std::string_view found, char separator) {
+    // Compared and written in the entry's encoding.
+    std::string request = entry.request;
+    std::string foundPath(found);
+    std::string directory = list.directory;
+    if (entry.utf8) {
+        platform::Utf8FromSystemPath(request);
+        platform::Utf8FromSystemPath(foundPath);
+        platform::Utf8FromSystemPath(directory);
+    }
+    std::string rewritten = RewriteEntry(entry.path, request, foundPath, directory, separator);
+    if (entry.uri) {
+        rewritten = EncodeFileUri(rewritten, entry.form);
+    }
+    if (rewritten == entry.text) {
+        entry.outcome = EntryOutcome::Kept;
+        return;
+    }
+    entry.outcome = EntryOutcome::Relinked;
+    entry.newEntry = std::move(rewritten);
+}
+
+// Resolves the entries still open (outcome Stopped so far) in one batch with the list as
+// their parent. False when memory ran out.
+bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine& progressLine) {
+    std::vector<ListEntry*> open;
+    std::vector<CVeskString> batch;
+    for (ListEntry& entry : list.entries) {
+        if (entry.outcome == EntryOutcome::Stopped) {
+            open.push_back(&entry);
+            batch.emplace_back(entry.request.c_str());
+        }
+    }
+    if (batch.empty()) {
+        return true;
+    }
+    CDorvane resolver;
+    resolver.SetParentFilename(list.path.c_str());
+    SearchWatch watch{progressLine, list.entries.size() - batch.size()};
+    DorvaneSearchOptions options;
+    options.Readers = settings.readers;
+    options.Progress = &SearchWatch::AfterDirectory;
+    options.ProgressContext = &watch;
+    options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
+    std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
+    if (settings.timeoutMilliseconds != 0) {
+        options.TimeLimitMilliseconds =
+            MillisecondsLeft(settings.timeoutMilliseconds, settings.start);
+        if (options.TimeLimitMilliseconds == 0) {
+            return true;  // the limit passed before this list's search: all stopped
+        }
+    }
+    if (!DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options)) {
+        return false;
+    }
+    const char separator = ListSeparator(list);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        if (outcomes[i] == DorvaneOutcome::Found) {
+            const std::string_view found(batch[i], static_cast<std::size_t>(batch[i].GetLength()));
+            TakeFound(*open[i], list, found, separator);
+        } else {
+            open[i]->outcome = outcomes[i] == DorvaneOutcome::NotFound ? EntryOutcome::NotFound
+                                                                       : EntryOutcome::Stopped;
+        }
+    }
+    return true;
+}
+
+// Puts the new content in place of the list, keeping the original as a backup when asked.
+// False, with the reason told on err, when the list stays as it was.
+bool WriteList(const ListState& list, const std::string& content, const RelinkSettings& settings,
+               std::FILE* err) {
+    bool changed = false;
+    std::string problem;
+    const auto beforeRename = [&] {
+        HoldForTests();
+        if (!platform::ListUnchanged(list.file)) {
+            changed = true;
+            return false;
+        }
+        return settings.backupSuffix.empty() ||
+               platform::PutInPlace(list.path + settings.backupSuffix, list.file.content, list.file,
+                                    nullptr, problem) == platform::Replacement::Written;
+    };
+    const platform::Replacement replacement =
+        platform::PutInPlace(list.file.target, content, list.file, beforeRename, problem);
+    if (replacement == platform::Replacement::Written) {
+        return true;
+    }
+    if (changed) {
+        std::fprintf(err,
+                     "dorvane-resolve: %s changed while it was being relinked; it is not "
+                     "overwritten\n",
+                     list.name.c_str());
+    } else {
+        std::fprintf(err, "dorvane-resolve: %s: not written, it is as it was: %s\n",
+                     list.name.c_str(), problem.c_str());
+    }
+    return false;
+}
+
+// The report of the entries, in the order of the lines; the changes to make.
+ListReport ReportOf(const ListState& list, std::vector<EntryChange>& changes) {
+    ListReport report;
+    report.name = list.name;
+    for (const ListEntry& entry : list.entries) {
+        report.entries.push_back(EntryReport{entry.line->number, std::string(entry.text),
+                                             entry.outcome, entry.newEntry});
+        if (entry.outcome == EntryOutcome::Relinked) {
+            changes.push_back(EntryChange{entry.line, entry.newEntry});
+        }
+    }
+    return report;
+}
+
+void Put(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// What one list adds to the exit status.
+struct ListOutcome {
+    bool done = false;  // read, searched, and written when it changed
+    bool anyNotFound = false;
+    bool anyStopped = false;
+};
+
+// Repairs one list and reports it.
+ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
+                       ResultStreams streams, ProgressLine& progressLine) {
+    ListOutcome outcome;
+    ListState list;
+    list.name = name;
+    list.path = AbsolutePath(name);
+    list.directory.assign(DirectoryPart(list.path));
+    std::string problem;
+    if (!platform::ReadListFile(list.path, list.file, problem)) {
+        std::fprintf(streams.err, "dorvane-resolve: %s: cannot read: %s\n", name.c_str(),
+                     problem.c_str());
+        return outcome;
+    }
+    list.lines = SplitListLines(list.file.content);
+    list.utf8 = IsUtf8List(name, list.file.content);
+    ReadEntries(list, settings.newest);
+    const bool searched = SearchEntries(list, settings, progressLine);
+    progressLine.Erase();
+    if (!searched) {
+        std::fprintf(streams.err, "dorvane-resolve: %s: out of memory\n", name.c_str());
+        return outcome;
+    }
+
+    std::vector<EntryChange> changes;
+    ListReport report = ReportOf(list, changes);
+    for (const EntryReport& entry : report.entries) {
+        outcome.anyNotFound = outcome.anyNotFound || entry.outcome == EntryOutcome::NotFound;
+        outcome.anyStopped = outcome.anyStopped || entry.outcome == EntryOutcome::Stopped;
+        if (settings.json) {
+            Put(streams.out, EntryJson(name, entry));
+        } else if (settings.dryRun && entry.outcome == EntryOutcome::Relinked) {
+            Put(streams.out, DryRunLines(name, entry));
+        } else {
+            std::fflush(streams.out);
+            Put(streams.err, EntryLine(entry));
+        }
+    }
+    std::fflush(streams.out);
+    bool written = true;
+    if (!settings.dryRun && !changes.empty()) {
+        written = WriteList(list, ApplyChanges(list.file.content, changes), settings, streams.err);
+    }
+    report.written = written && !settings.dryRun;
+    Put(streams.err, SummaryLine(report));
+    std::fflush(streams.err);
+    outcome.done = written;
+    return outcome;
+}
+
+}  // namespace
+
+int RelinkLists(const std::vector<std::string>& lists, const RelinkSettings& given,
+                ResultStreams streams) {
+    // Found below a relative base, a file would have a relative path, which no entry's
+    // form can be made from.
+    RelinkSettings settings = given;
+    if (!settings.base.empty()) {
+        settings.base = AbsolutePath(settings.base);
+    }
+    const InterruptCatcher interrupts;
+    ProgressLine progressLine(streams.err, settings.progressLine, settings.start);
+    bool allWritten = true;
+    bool anyNotFound = false;
+    bool anyStopped = false;
+    for (const std::string& name : lists) {
+        if (InterruptCatcher::Interrupted()) {
+            std::fprintf(streams.err, "stopped: %s\n", name.c_str());
+            anyStopped = true;
+            continue;
+        }
+        const ListOutcome outcome = RelinkList(name, settings, streams, progressLine);
+        allWritten = allWritten && outcome.done;
+        anyNotFound = anyNotFound || outcome.anyNotFound;
+        anyStopped = anyStopped || outcome.anyStopped;
+    }
+    const bool outputWritten = std::fflush(streams.out) == 0 && !std::ferror(streams.out);
+    if (InterruptCatcher::Interrupted()) {
+        return kInterrupted;
+    }
+    if (anyStopped) {
+        return kSomeStopped;
+    }
+    return anyNotFound || !allWritten || !outputWritten ? kSomeNotFound : kAllFound;
+}
+
+}  // namespace dorvane::tool

@@ -1,0 +1,50 @@
+#ifndef DORVANE_TOOLS_RELINKREPORT_H
+#define DORVANE_TOOLS_RELINKREPORT_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvane::tool {
+
+// What became of one entry of a list.
+enum class EntryOutcome {
+    Kept,      // its file opens (or it is a URL, or it was found where it points)
+    Relinked,  // a file was found for it elsewhere: newEntry names it
+    NotFound,  // every place was searched
+    Stopped,   // the search ended (time limit, Ctrl-C) before its answer was certain
+};
+
+struct EntryReport {
+    std::size_t line;   // counted from 1
+    std::string entry;  // as the list has it, without the spaces around it
+    EntryOutcome outcome;
+    std::string newEntry;  // Relinked only
+};
+
+// The reports of one list, and what came of writing it.
+struct ListReport {
+    std::string name;  // the list as the command line named it
+    std::vector<EntryReport> entries;
+    bool written = false;  // the relinked entries are in the file on disk
+};
+
+// "not found: ENTRY" or "stopped: ENTRY" with a line end, or nothing for other outcomes.
+std::string EntryLine(const EntryReport& entry);
+
+// One JSON object with a line end: {"list":…,"line":N,"entry":…,"outcome":…,"new":…},
+// the outcome "kept", "relinked", "not found" or "stopped", "new" null unless relinked.
+std::string EntryJson(std::string_view list, const EntryReport& entry);
+
+// What a dry run shows of a relinked entry: "LIST:N: - OLD" and "LIST:N: + NEW", each with
+// a line end.
+std::string DryRunLines(std::string_view list, const EntryReport& entry);
+
+// The list's summary with a line end: "index.m3u: 3 relinked, 1 not found, 120 kept",
+// ", 2 stopped" when some were; "3 to relink" when the list was not written.
+std::string SummaryLine(const ListReport& report);
+
+}  // namespace dorvane::tool
+
+#endif

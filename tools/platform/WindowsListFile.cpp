@@ -1,0 +1,240 @@
+// Reading and replacing a list file on Windows. Paths come in the ANSI code page, as the
+// library reads them, and go to the system as UTF-16.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ListFile.h"
+
+namespace dorvane::tool::platform {
+
+namespace {
+
+// A handle closed when the scope ends.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : m_Handle(handle) {}
+    ~Handle() {
+        if (m_Handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_Handle);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE Get() const { return m_Handle; }
+    bool Valid() const { return m_Handle != INVALID_HANDLE_VALUE; }
+    bool Close() {
+        const HANDLE handle = m_Handle;
+        m_Handle = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) != 0;
+    }
+
+private:
+    HANDLE m_Handle;
+};
+
+// text in code page as UTF-16; false when it is not valid there.
+bool ToWide(UINT codePage, const std::string& text, std::wstring& wide) {
+    wide.clear();
+    if (text.empty()) {
+        return true;
+    }
+    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
+                                           static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) {
+        return false;
+    }
+    wide.resize(static_cast<std::size_t>(length));
+    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
+                               static_cast<int>(text.size()), wide.data(), length) == length;
+}
+
+// UTF-16 in code page; false when some character has no spelling there.
+bool FromWide(UINT codePage, const std::wstring& wide, std::string& text) {
+    text.clear();
+    if (wide.empty()) {
+        return true;
+    }
+    BOOL lossy = FALSE;
+    BOOL* lossyFlag = codePage == CP_UTF8 ? nullptr : &lossy;
+    const int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, lossyFlag);
+    if (length <= 0) {
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                               length, nullptr, lossyFlag) == length &&
+           !lossy;
+}
+
+bool Recode(UINT from, UINT to, std::string& text) {
+    std::wstring wide;
+    std::string recoded;
+    if (!ToWide(from, text, wide) || !FromWide(to, wide, recoded)) {
+        return false;
+    }
+    text.swap(recoded);
+    return true;
+}
+
+std::wstring Wide(const std::string& path) {
+    std::wstring wide;
+    ToWide(CP_ACP, path, wide);
+    return wide;
+}
+
+// The system's text for the last error, on one line.
+std::string Reason() {
+    const DWORD error = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string reason = length != 0 ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    return reason;
+}
+
+Handle OpenForReading(const std::string& path) {
+    return Handle(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool ReadWhole(const std::string& path, ListFile& list, std::string& problem) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        problem = "a directory, not a list file";
+        return false;
+    }
+    Handle file = OpenForReading(path);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &information)) {
+        problem = Reason();
+        return false;
+    }
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        problem = "not a regular file";
+        return false;
+    }
+    list.content.clear();
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                      nullptr)) {
+            problem = Reason();
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        list.content.append(buffer.data(), got);
+    }
+    list.stamp = std::to_string(information.dwVolumeSerialNumber) + ":" +
+                 std::to_string(information.nFileIndexHigh) + ":" +
+                 std::to_string(information.nFileIndexLow) + ":" +
+                 std::to_string(information.nFileSizeLow) + ":" +
+                 std::to_string(information.ftLastWriteTime.dwHighDateTime) + ":" +
+                 std::to_string(information.ftLastWriteTime.dwLowDateTime);
+    list.permissions = information.dwFileAttributes;
+    return true;
+}
+
+bool WriteAll(HANDLE file, std::string_view content) {
+    while (!content.empty()) {
+        const DWORD chunk =
+            content.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(content.size());
+        DWORD written = 0;
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        content.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadListFile(const std::string& path, ListFile& list, std::string& problem) {
+    if (!ReadWhole(path, list, problem)) {
+        return false;
+    }
+    list.target = path;
+    return true;
+}
+
+Replacement PutInPlace(const std::string& destination, std::string_view content,
+                       const ListFile& like, const std::function<bool()>& beforeRename,
+                       std::string& problem) {
+    const std::string replacement = ReplacementName(destination);
+    const std::wstring wideReplacement = Wide(replacement);
+    Handle file(CreateFileW(wideReplacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        const DWORD error = GetLastError();
+        problem = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+                      ? replacement +
+                            " exists: another relink of it is under way, or one was ended "
+                            "before it finished (then remove the file)"
+                      : "cannot create " + replacement + ": " + Reason();
+        return Replacement::Failed;
+    }
+    const bool written = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get());
+    const std::string writeProblem = written ? "" : Reason();
+    if (!file.Close() || !written) {
+        problem = "cannot write " + replacement + ": " + (written ? Reason() : writeProblem);
+        DeleteFileW(wideReplacement.c_str());
+        return Replacement::Failed;
+    }
+    // What the attributes say of the list, but read-only, which would stop the rename.
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if ((like.permissions & kept) != 0) {
+        SetFileAttributesW(wideReplacement.c_str(), like.permissions & kept);
+    }
+    if (beforeRename && !beforeRename()) {
+        DeleteFileW(wideReplacement.c_str());
+        return Replacement::Abandoned;
+    }
+    if (!MoveFileExW(wideReplacement.c_str(), Wide(destination).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        problem = "cannot rename " + replacement + ": " + Reason();
+        DeleteFileW(wideReplacement.c_str());
+        return Replacement::Failed;
+    }
+    return Replacement::Written;
+}
+
+bool FileOpensForReading(const std::string& path) {
+    const Handle file = OpenForReading(path);
+    return file.Valid() && GetFileType(file.Get()) == FILE_TYPE_DISK;
+}
+
+bool SystemPathFromUtf8(std::string& text) { return Recode(CP_UTF8, CP_ACP, text); }
+
+bool Utf8FromSystemPath(std::string& text) { return Recode(CP_ACP, CP_UTF8, text); }
+
+bool CurrentDirectory(std::string& directory) {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    if (size == 0) {
+        return false;
+    }
+    std::vector<char> buffer(size);
+    const DWORD length = GetCurrentDirectoryA(size, buffer.data());
+    if (length == 0 || length >= size) {
+        return false;
+    }
+    directory.assign(buffer.data(), length);
+    return true;
+}
+
+}  // namespace dorvane::tool::platform
