@@ -18,6 +18,7 @@ public:
     bool walked = false;     // its subdirectories are planned once it is read
     bool abandoned = false;  // dropped while a reader lists it: that reader frees it
     bool skipped = false;    // not needed, while a reader lists it
+    bool dropping = false;   // being dropped with everything above it
     State state = State::Waiting;
     bool readByReader = false;
     bool hasOwnTurn = false;
@@ -60,6 +61,9 @@ ReadAhead::~ReadAhead() {
     Stop();
     for (std::thread& thread : m_Threads) {
         thread.join();
+    }
+    for (const std::unique_ptr<Directory>& planned : m_Planned) {
+        DropBelow(planned.get());  // a deep tree goes without deep recursion
     }
 }
 
@@ -151,13 +155,7 @@ void ReadAhead::Abandon(Directory* directory) {
         m_Queue.erase(directory->subdirectoriesTurn);
         directory->hasSubdirectoriesTurn = false;
     }
-    for (std::unique_ptr<Directory>& subdirectory : directory->subdirectories) {
-        Drop(subdirectory.get());
-        if (subdirectory->abandoned) {
-            subdirectory.release();  // its reader frees it
-        }
-    }
-    directory->subdirectories.clear();
+    DropBelow(directory);
 }
 
 void ReadAhead::Skip(Directory* directory) {
@@ -244,13 +242,7 @@ void ReadAhead::ReaderLoop() {
 // A reader could not finish directory, for want of memory: nothing of the read is kept,
 // and the search lists the directory itself when it takes it.
 void ReadAhead::GiveBack(Directory* directory) {
-    for (std::unique_ptr<Directory>& subdirectory : directory->subdirectories) {
-        Drop(subdirectory.get());
-        if (subdirectory->abandoned) {
-            subdirectory.release();
-        }
-    }
-    directory->subdirectories.clear();
+    DropBelow(directory);
     FreeListing(directory);
     Unhold(directory);
     directory->state = Directory::State::Waiting;  // without a turn: no reader takes it
@@ -367,9 +359,37 @@ void ReadAhead::PlanSubdirectories(Directory* directory) {
     directory->hasSubdirectoriesTurn = false;
 }
 
-// Drops directory and everything below it: out of the queue, its listing freed, and, when
-// a reader is listing it, marked for that reader to free.
-void ReadAhead::Drop(Directory* directory) {
+// Drops everything below directory: out of the queue, listings freed, the directories
+// freed, and a directory a reader is listing marked for that reader to free. It walks the
+// tree by its parent links, without recursion or allocation: a tree may be as deep as the
+// file system allows, and this runs where memory has run out too.
+void ReadAhead::DropBelow(Directory* directory) noexcept {
+    Directory* current = directory;
+    for (;;) {
+        if (!current->subdirectories.empty()) {
+            Directory* const below = current->subdirectories.back().get();
+            if (!below->dropping) {
+                below->dropping = true;
+                Detach(below);
+            }
+            current = below;
+            continue;
+        }
+        if (current == directory) {
+            return;
+        }
+        Directory* const above = current->parent;
+        if (current->abandoned) {
+            above->subdirectories.back().release();  // its reader frees it
+        }
+        above->subdirectories.pop_back();  // has nothing below it: no recursion
+        current = above;
+    }
+}
+
+// Takes one directory out of the plan: out of the queue, its listing freed, and its room
+// given back, or, while a reader lists it, marked for that reader to free.
+void ReadAhead::Detach(Directory* directory) noexcept {
     if (directory->hasOwnTurn) {
         m_Queue.erase(directory->ownTurn);
         directory->hasOwnTurn = false;
@@ -384,17 +404,10 @@ void ReadAhead::Drop(Directory* directory) {
         Unhold(directory);
     }
     FreeListing(directory);
-    for (std::unique_ptr<Directory>& subdirectory : directory->subdirectories) {
-        Drop(subdirectory.get());
-        if (subdirectory->abandoned) {
-            subdirectory.release();
-        }
-    }
-    directory->subdirectories.clear();
 }
 
 // A directory read by a reader is no longer held ahead of the search: its room is free.
-void ReadAhead::Unhold(Directory* directory) {
+void ReadAhead::Unhold(Directory* directory) noexcept {
     if (directory->readByReader) {
         directory->readByReader = false;
         --m_Ahead;
@@ -411,7 +424,7 @@ std::unique_ptr<platform::DirectoryListing> ReadAhead::NewListing() {
     return listing;
 }
 
-void ReadAhead::FreeListing(Directory* directory) { Recycle(std::move(directory->listing)); }
+void ReadAhead::FreeListing(Directory* directory) noexcept { Recycle(std::move(directory->listing)); }
 
 // Keeps a listing for the next read, when there is room to keep it; else it goes.
 void ReadAhead::Recycle(std::unique_ptr<platform::DirectoryListing> listing) noexcept {

@@ -95,12 +95,13 @@ private:
     void FinishRead(Directory* directory, std::unique_ptr<platform::DirectoryListing> listing,
                     bool listed);
     void PlanSubdirectories(Directory* directory);
-    void Drop(Directory* directory);
-    void Unhold(Directory* directory);
+    void DropBelow(Directory* directory) noexcept;
+    void Detach(Directory* directory) noexcept;
+    void Unhold(Directory* directory) noexcept;
     void GiveBack(Directory* directory);
     void Recycle(std::unique_ptr<platform::DirectoryListing> listing) noexcept;
     std::unique_ptr<platform::DirectoryListing> NewListing();
-    void FreeListing(Directory* directory);
+    void FreeListing(Directory* directory) noexcept;
 
     const platform::EntryFilter& m_FileFilter;
     const platform::EntryFilter& m_WalkFilter;
