@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "search/Answers.h"
 #include "search/DirectoryCandidates.h"
+#include "search/EveryCandidate.h"
 #include "search/SearchControl.h"
 #include "search/TargetNames.h"
 
@@ -44,6 +45,14 @@ public:
     // Open. The paths must stay unchanged while the search runs.
     void Run(const std::vector<std::string_view>& paths, Place lastPlace, Answers& answers);
 
+    // Makes Run look for every candidate of each path instead of its answer alone: every
+    // place and the whole tree below each base are searched for every path, and each
+    // directory that holds a readable file for a path is told to sink once, in the order
+    // the places and the walk try them. A path ends Found (its answer, the first
+    // candidate, recorded as usual) or NotFound once its last place is searched, or
+    // Stopped, with the candidates told until then.
+    void ReportEveryCandidate(CandidateSink& sink) { m_Every = &sink; }
+
 private:
     // One path as the places see it.
     struct Request {
@@ -73,6 +82,9 @@ private:
 
     void Settle(std::size_t index, Place place, DirectoryCandidates& candidates, std::size_t entry);
     void SettleNotFound(std::size_t index);
+    void SettleSearched(std::size_t index);
+    void ReportCandidate(std::size_t index, Place place, DirectoryCandidates& candidates,
+                         std::size_t entry);
     std::vector<std::size_t> OpenPaths() const;
     std::vector<std::vector<std::size_t>> GroupByOwnDirectory(
         const std::vector<std::size_t>& paths) const;
@@ -88,6 +100,8 @@ private:
     SharedDirectory m_ParentDirectory;   // place 2, when there is a parent
     SharedDirectory m_CurrentDirectory;  // place 3, when it can be read
     platform::DirectoryListing m_Listing;
+    CandidateSink* m_Every = nullptr;  // null: the answer alone
+    ReportedDirectories m_Reported{0};
 };
 
 }  // namespace dorvane::search
