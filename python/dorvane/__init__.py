@@ -12,6 +12,7 @@ those of the C++ class ``CDorvane`` with the same parent::
     resolver = dorvane.Resolver(parent="proj/index.lst", time_limit=5.0)
     resolver.resolve("old/data/table.dat")           # 'proj/table.dat.3'
     resolver.resolve_many([b"table.dat", "gone.txt"])  # [b'proj/table.dat.3', None]
+    resolver.candidates("old/data/table.dat")       # ['proj/table.dat.3', 'proj/b/table.dat']
 
 Paths are ``str``, ``bytes`` or path-like objects, and each answer has its path's type:
 ``str`` in, ``str`` out; ``bytes`` in, ``bytes`` out. A ``str`` is encoded as the library
@@ -40,6 +41,8 @@ __version__ = "1.1.0"
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 #: A path found (of its request's type), or None.
 Answer = Optional[Union[str, bytes]]
+#: Every file that could stand for a path (of its request's type), the answer first.
+Candidates = List[Union[str, bytes]]
 #: Told (directories listed, paths settled, paths in the call) after every directory a
 #: search lists; returns true to stop the search.
 ProgressCallable = Callable[[int, int, int], object]
@@ -51,14 +54,19 @@ class SearchStopped(Exception):
     ``answers`` holds, for :meth:`Resolver.resolve_many`, one entry per path: the path
     found, or None for a path not found and for a path whose answer was not certain yet;
     ``stopped`` holds the indices of the latter. For :meth:`Resolver.resolve` ``answers``
-    is None and ``stopped`` is ``[0]``.
+    is None and ``stopped`` is ``[0]``. For :meth:`Resolver.candidates_many` (and
+    :meth:`Resolver.candidates`) ``answers`` holds each path's list of candidates, of
+    which a stopped path's holds those found before the stop: the first of its full list.
     """
 
     def __init__(
-        self, message: str, answers: Optional[List[Answer]] = None, stopped: Iterable[int] = ()
+        self,
+        message: str,
+        answers: Optional[Union[List[Answer], List[Candidates]]] = None,
+        stopped: Iterable[int] = (),
     ) -> None:
         super().__init__(message)
-        self.answers: Optional[List[Answer]] = answers
+        self.answers: Optional[Union[List[Answer], List[Candidates]]] = answers
         self.stopped: List[int] = list(stopped)
 
 
@@ -236,6 +244,59 @@ class Resolver:
             raise SearchStopped(
                 f"the search was stopped before {len(stopped)} of {len(requests)} paths "
                 "were resolved",
+                answers,
+                stopped,
+            )
+        return answers
+
+    def candidates(self, path: Path) -> Candidates:
+        """Every file that could stand for path, of path's type: one for each directory that
+        holds a readable file for it (its highest version there), in the order
+        :meth:`resolve` tries them, so that the first is what :meth:`resolve` answers.
+        Empty when there is none.
+
+        It searches every place and the whole tree below the base. Raises
+        :class:`SearchStopped` when the time limit or the progress callable ended the
+        search first; its ``answers[0]`` holds the candidates found until then.
+        """
+        return self.candidates_many([path])[0]
+
+    def candidates_many(self, paths: Iterable[Path]) -> List[Candidates]:
+        """The candidates of many paths, in their order, each list as :meth:`candidates`
+        gives it, for one search of every place and one walk below each base.
+
+        Raises :class:`SearchStopped`, which carries the lists found so far, when the time
+        limit or the progress callable ended the search first.
+        """
+        requests = [_encode(path) for path in paths]
+        array = (ctypes.c_char_p * len(requests))(*(data for data, _ in requests))
+        found: List[List[bytes]] = [[] for _ in requests]
+        stopped: List[int] = []
+
+        def collect(_user: Optional[int], index: int, _rank: int, _place: int, path: bytes) -> None:
+            found[index].append(path)
+
+        def note(_user: Optional[int], index: int, status: int, _found: Optional[bytes]) -> None:
+            if status == STOPPED:
+                stopped.append(index)
+
+        status = self._call(
+            self._library.dorvane_find_candidates,
+            array,
+            len(requests),
+            _library.CANDIDATE_FUNCTION(collect),
+            _library.RESULT_FUNCTION(note),
+            None,
+        )
+        _raise_for(status)
+        answers: List[Candidates] = [
+            [_decode_text(path) if as_text else path for path in files]
+            for files, (_, as_text) in zip(found, requests)
+        ]
+        if status == STOPPED:
+            raise SearchStopped(
+                f"the search was stopped before the candidates of {len(stopped)} of "
+                f"{len(requests)} paths were all found",
                 answers,
                 stopped,
             )
