@@ -17,6 +17,7 @@ struct Request {
     std::vector<std::string> paths;         // Mode::Resolve only, in the order given
     bool json = false;                      // one JSON object a line for every path
     bool explain = false;                   // why each path found was found where it was
+    bool all = false;                       // every candidate of each path, the answer first
     unsigned long timeoutMilliseconds = 0;  // for the whole run; 0: none
     ProgressLineMode progress = ProgressLineMode::WhenTerminal;
     std::string problem;  // Mode::UsageError only: what was wrong, one line

@@ -23,6 +23,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
     settings.parent = request.parent;
     settings.json = request.json;
     settings.explain = request.explain;
+    settings.all = request.all;
     settings.progressLine = request.progress == ProgressLineMode::Always ||
                             (request.progress == ProgressLineMode::WhenTerminal &&
                              dorvane::platform::StandardErrorIsTerminal());
