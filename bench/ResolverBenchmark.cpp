@@ -12,6 +12,7 @@
 //   floor/KIND                the floor walk
 //   resolve/KIND/CASE         one ResolveFile
 //   batch/KIND/COUNT          DorvaneResolveFiles of a reference list
+//   batch/tree/1000/candidates  DorvaneFindCandidates of the tree's reference list
 //   search/tree/absent        DorvaneResolveFile of the absent path, no limit set
 //   search/tree/absent/limit  the same with a time limit it never reaches: the check's cost
 
@@ -134,6 +135,51 @@ void ResolveBatch(benchmark::State& state, const Batch& batch) {
     }
 }
 
+// What DorvaneFindCandidates found of a batch: each reference's first candidate, and how
+// many there were in all.
+struct FirstCandidates {
+    std::vector<std::string> first;
+    std::size_t count = 0;
+
+    static void Add(void* context, const DorvaneCandidateFile& candidate) {
+        auto* found = static_cast<FirstCandidates*>(context);
+        ++found->count;
+        if (candidate.Rank == 0) {
+            found->first[candidate.Index] = candidate.Path;
+        }
+    }
+};
+
+// Every candidate of each reference: the first must be what the batch answers.
+void FindCandidates(benchmark::State& state, const Batch& batch) {
+    if (batch.references.empty()) {
+        state.SkipWithError("no references: run dorvane-bench-references first (bench/run does)");
+        return;
+    }
+    for (auto _ : state) {
+        CDorvane resolver;
+        resolver.SetParentFilename(batch.parent.c_str());
+        std::vector<CVeskString> paths;
+        paths.reserve(batch.references.size());
+        for (const std::string& reference : batch.references) {
+            paths.emplace_back(reference.c_str());
+        }
+        std::vector<DorvaneOutcome> outcomes(paths.size());
+        FirstCandidates found;
+        found.first.resize(paths.size());
+        if (!DorvaneFindCandidates(resolver, paths.data(), paths.size(), &FirstCandidates::Add,
+                                   &found, outcomes.data())) {
+            state.SkipWithError("DorvaneFindCandidates failed");
+            break;
+        }
+        if (found.first != batch.expected) {
+            state.SkipWithError("a first candidate is not the batch's answer");
+            break;
+        }
+        state.counters["candidates"] = static_cast<double>(found.count);
+    }
+}
+
 void Floor(benchmark::State& state, const std::string& root) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(dorvane::bench::FloorWalk(root));
@@ -164,8 +210,10 @@ void RegisterTreeBatches(const fs::path& directory,
     const auto configure = [](benchmark::internal::Benchmark* benchmark) {
         benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
     };
-    configure(benchmark::RegisterBenchmark("batch/tree/1000", ResolveBatch,
-                                           ReadBatch(directory / "references-1000.txt", root)));
+    const Batch references = ReadBatch(directory / "references-1000.txt", root);
+    configure(benchmark::RegisterBenchmark("batch/tree/1000", ResolveBatch, references));
+    configure(
+        benchmark::RegisterBenchmark("batch/tree/1000/candidates", FindCandidates, references));
     const Request absent{root + "index.lst", "/gone/dorvane/missing.txt", ""};
     const unsigned long anHour = 60ul * 60ul * 1000ul;
     configure(benchmark::RegisterBenchmark("search/tree/absent", SearchWithLimit, absent, 0ul));
