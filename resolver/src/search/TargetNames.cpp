@@ -55,6 +55,35 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
+// Names are marked in a table of 2 to the power kMarkBits bits by the top bits of their
+// hash.
+constexpr std::size_t kMarkBits = 16;
+
+std::size_t MarkOf(std::uint64_t hash) {
+    return static_cast<std::size_t>(hash >> (64 - kMarkBits));
+}
+
+// The hashes of an entry's name and of its part before lastDot (npos: none) as the names
+// held are hashed, upper-cased as every platform upper-cases ASCII letters. False, with
+// nothing computed, for a name with a byte beyond ASCII, which only the platform
+// upper-cases.
+bool HashAscii(std::string_view entryName, std::size_t lastDot, std::uint64_t& itself,
+               std::uint64_t& beforeDot) {
+    std::uint64_t hash = kHashStart;
+    for (std::size_t i = 0; i < entryName.size(); ++i) {
+        const char c = entryName[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+        if (i == lastDot) {
+            beforeDot = hash;
+        }
+        hash = HashStep(hash, c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    itself = hash;
+    return true;
+}
+
 // An entry's name upper-cased as the platform compares names, without an allocation for
 // the names a directory usually holds. A name of ASCII characters alone is upper-cased
 // here, as every platform does it; any other goes to the platform.
@@ -118,6 +147,8 @@ TargetNames::Id TargetNames::Add(std::string_view fileName) {
     }
     m_Lengths[upper.size()] = true;
     NoteFirstByte(upper);
+    m_Marks.resize(std::size_t{1} << kMarkBits, false);
+    m_Marks[MarkOf(hash)] = true;
     return id;
 }
 
@@ -132,9 +163,17 @@ TargetNames::Match TargetNames::MatchEntry(std::string_view entryName) const {
     if (entryName.empty() || !m_FirstBytes[static_cast<unsigned char>(entryName[0])]) {
         return Match{};
     }
-    const bool mayBeItself = LengthIsKnown(entryName.size());
+    bool mayBeItself = LengthIsKnown(entryName.size());
     const std::size_t lastDot = LastDot(entryName);
-    const bool mayBeVersion = lastDot != std::string_view::npos && LengthIsKnown(lastDot);
+    bool mayBeVersion = lastDot != std::string_view::npos && LengthIsKnown(lastDot);
+    // A name of ASCII characters upper-cases alike on every platform: when no name held
+    // carries the mark of its hash, it stands for none. Any other is left to the full test.
+    std::uint64_t itselfHash = 0;
+    std::uint64_t beforeDotHash = 0;
+    if ((mayBeItself || mayBeVersion) && HashAscii(entryName, lastDot, itselfHash, beforeDotHash)) {
+        mayBeItself = mayBeItself && m_Marks[MarkOf(itselfHash)];
+        mayBeVersion = mayBeVersion && m_Marks[MarkOf(beforeDotHash)];
+    }
     Match match;
     if (!mayBeItself && !mayBeVersion) {
         return match;
