@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/Search.h"
+#include "SearchCall.h"
 
 // The header's version is the one the library is built as: bumping the project's version
 // without the header's (or the other way round) stops the build here.
@@ -25,6 +25,7 @@ struct dorvane_resolver {
     unsigned long timeLimitMilliseconds = 0;
     dorvane_progress_fn progress = nullptr;
     void* progressUser = nullptr;
+    unsigned readers = 0;
 };
 
 namespace {
@@ -49,18 +50,16 @@ bool ReportProgress(void* context, const Progress& progress) {
 void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_view>& paths,
                Answers& answers, CandidateSink* every = nullptr) {
     ProgressTarget target{resolver.progress, resolver.progressUser};
-    Limits limits;
-    limits.timeLimitMilliseconds = resolver.timeLimitMilliseconds;
+    dorvane::SearchSettings settings;
+    settings.parent = resolver.parent;
+    settings.limits.timeLimitMilliseconds = resolver.timeLimitMilliseconds;
     if (target.function != nullptr) {
-        limits.progress = &ReportProgress;
-        limits.progressContext = &target;
+        settings.limits.progress = &ReportProgress;
+        settings.limits.progressContext = &target;
     }
-    SearchControl control(limits, paths.size());
-    Search search(resolver.parent, control, nullptr);
-    if (every != nullptr) {
-        search.ReportEveryCandidate(*every);
-    }
-    search.Run(paths, Place::BelowBase, answers);
+    settings.readers = resolver.readers;
+    settings.every = every;
+    dorvane::RunSearch(settings, paths, answers);
 }
 
 // The candidates of a search, kept until it is over and then told path by path.
@@ -100,23 +99,12 @@ private:
     std::string m_Text;  // the files, each ending in a zero byte
 };
 
-int StatusOf(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Found:
-            return DORVANE_FOUND;
-        case Outcome::Stopped:
-            return DORVANE_STOPPED;
-        default:
-            return DORVANE_NOT_FOUND;
-    }
-}
-
 // The status of a call over many paths: found when all were, stopped when any was.
 class BatchStatus {
 public:
     // Takes in one path's outcome and returns its status.
     int Add(Outcome outcome) {
-        const int status = StatusOf(outcome);
+        const int status = dorvane::PublicOutcome(outcome);
         m_AllFound = m_AllFound && status == DORVANE_FOUND;
         m_AnyStopped = m_AnyStopped || status == DORVANE_STOPPED;
         return status;
@@ -205,6 +193,14 @@ int dorvane_set_progress(dorvane_resolver* resolver, dorvane_progress_fn fn, voi
     return DORVANE_OK;
 }
 
+int dorvane_set_readers(dorvane_resolver* resolver, unsigned readers) {
+    if (resolver == nullptr) {
+        return DORVANE_E_INVALID;
+    }
+    resolver->readers = readers;
+    return DORVANE_OK;
+}
+
 // The batch of one.
 int dorvane_resolve(dorvane_resolver* resolver, const char* path, char** found) {
     if (resolver == nullptr || path == nullptr || found == nullptr) {
@@ -215,7 +211,7 @@ int dorvane_resolve(dorvane_resolver* resolver, const char* path, char** found) 
     try {
         Answers answers(1);
         RunSearch(*resolver, {std::string_view(path)}, answers);
-        const int status = StatusOf(answers.OutcomeOf(0));
+        const int status = dorvane::PublicOutcome(answers.OutcomeOf(0));
         if (status == DORVANE_FOUND) {
             char* copy = CopyOut(answers.Found(0), answers.FoundLength(0));
             if (copy == nullptr) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PathText.h"
-#include "search/Search.h"
+#include "SearchCall.h"
 
 namespace {
 
@@ -49,16 +49,6 @@ private:
     const DorvaneSearchOptions& m_Options;
 };
 
-Limits LimitsOf(const DorvaneSearchOptions& options) {
-    Limits limits;
-    limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
-    if (options.Progress != nullptr) {
-        limits.progress = &ReportProgress;
-        limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
-    }
-    return limits;
-}
-
 // Hands every candidate the engine finds to the host's callback in the header's terms.
 class CandidatesToHost final : public CandidateSink {
 public:
@@ -88,14 +78,18 @@ void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
         requests[i] = dorvane::View(paths[i]);
     }
     const CVeskString parent = resolver.GetParentFilename();
-    SearchControl control(LimitsOf(options), count);
     ExplainToHost explainer(options);
-    Search search(dorvane::View(parent), control,
-                  options.Explain != nullptr ? &explainer : nullptr);
-    if (every != nullptr) {
-        search.ReportEveryCandidate(*every);
+    dorvane::SearchSettings settings;
+    settings.parent = dorvane::View(parent);
+    settings.limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
+    if (options.Progress != nullptr) {
+        settings.limits.progress = &ReportProgress;
+        settings.limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
     }
-    search.Run(requests, Place::BelowBase, answers);
+    settings.readers = options.Readers;
+    settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
+    settings.every = every;
+    dorvane::RunSearch(settings, requests, answers);
 }
 
 void ClearOutcomes(DorvaneOutcome* outcomes, std::size_t count) {
@@ -106,15 +100,8 @@ void ClearOutcomes(DorvaneOutcome* outcomes, std::size_t count) {
     }
 }
 
-DorvaneOutcome OutcomeFor(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Found:
-            return DorvaneOutcome::Found;
-        case Outcome::Stopped:
-            return DorvaneOutcome::Stopped;
-        default:
-            return DorvaneOutcome::NotFound;
-    }
+DorvaneOutcome OutcomeOf(const Answers& answers, std::size_t index) {
+    return static_cast<DorvaneOutcome>(dorvane::PublicOutcome(answers.OutcomeOf(index)));
 }
 
 }  // namespace
@@ -138,7 +125,7 @@ bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t cou
                 paths[i] = answers.Found(i);
             }
             if (outcomes != nullptr) {
-                outcomes[i] = OutcomeFor(answers.OutcomeOf(i));
+                outcomes[i] = OutcomeOf(answers, i);
             }
         }
         return true;
@@ -163,7 +150,7 @@ bool DorvaneFindCandidates(CDorvane& resolver, const CVeskString* paths, std::si
         RunSearch(resolver, paths, count, options, &sink, answers);
         if (outcomes != nullptr) {
             for (std::size_t i = 0; i < count; ++i) {
-                outcomes[i] = OutcomeFor(answers.OutcomeOf(i));
+                outcomes[i] = OutcomeOf(answers, i);
             }
         }
         return true;

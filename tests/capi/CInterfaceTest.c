@@ -101,6 +101,22 @@ static int change_settings(void* user, const dorvane_progress* progress) {
     return 0;
 }
 
+/* A progress callback that hands the resolver another callback and goes on: the call
+   under way keeps calling this one, the next call the other. */
+typedef struct swapper {
+    dorvane_resolver* resolver;
+    watch* next;
+    int calls;
+} swapper;
+
+static int swap_callback(void* user, const dorvane_progress* progress) {
+    swapper* s = (swapper*)user;
+    (void)progress;
+    ++s->calls;
+    dorvane_set_progress(s->resolver, on_progress, s->next);
+    return 0;
+}
+
 static void test_version(void) {
     EXPECT(dorvane_version_number() == DORVANE_VERSION_NUMBER, "the loaded library");
     EXPECT(DORVANE_VERSION_NUMBER ==
@@ -144,6 +160,7 @@ static void test_null_arguments(dorvane_test_tree* tree) {
     EXPECT(resolver != NULL, "new");
     EXPECT(dorvane_set_parent(NULL, path) == DORVANE_E_INVALID, "set_parent, null resolver");
     EXPECT(dorvane_set_time_limit(NULL, 5) == DORVANE_E_INVALID, "set_time_limit, null resolver");
+    EXPECT(dorvane_set_readers(NULL, 4) == DORVANE_E_INVALID, "set_readers, null resolver");
     EXPECT(dorvane_set_progress(NULL, on_progress, NULL) == DORVANE_E_INVALID,
            "set_progress, null resolver");
     EXPECT(dorvane_resolve(NULL, path, &found) == DORVANE_E_INVALID, "resolve, null resolver");
@@ -175,7 +192,8 @@ static void test_null_arguments(dorvane_test_tree* tree) {
 }
 
 /* Every path of the table, with and without parent, through dorvane_resolve and in one
-   dorvane_resolve_many, against what CDorvane::ResolveFile makes of it. */
+   dorvane_resolve_many, against what CDorvane::ResolveFile makes of it: with the calling
+   thread alone, and with readers listing ahead. */
 static void test_answers_match_the_class(dorvane_test_tree* tree) {
     const char* files[] = {"proj/index.lst", "proj/table.dat.1",      "proj/table.dat.3",
                            "proj/other.dat", "proj/a/deep.txt",       "proj/b/deep.txt.2",
@@ -204,18 +222,19 @@ static void test_answers_match_the_class(dorvane_test_tree* tree) {
     parents[0] = dorvane_test_tree_path(tree, "proj/index.lst");
     parents[1] = NULL;
 
-    for (p = 0; p < 2; ++p) {
+    for (p = 0; p < 4; ++p) {
         dorvane_resolver* resolver = dorvane_resolver_new();
         results r;
         int all_found = 1;
         int status;
         EXPECT(dorvane_set_parent(resolver, "a parent set before") == DORVANE_OK, "set_parent");
-        EXPECT(dorvane_set_parent(resolver, parents[p]) == DORVANE_OK, "set_parent");
+        EXPECT(dorvane_set_parent(resolver, parents[p % 2]) == DORVANE_OK, "set_parent");
+        EXPECT(dorvane_set_readers(resolver, p < 2 ? 0 : 8) == DORVANE_OK, "set_readers");
         reset(&r);
         status = dorvane_resolve_many(resolver, paths, count, collect, &r);
         EXPECT(r.calls == count && r.in_order, "fn once for each index, in order");
         for (i = 0; i < count; ++i) {
-            const char* expected = dorvane_test_class_resolve(tree, paths[i], parents[p]);
+            const char* expected = dorvane_test_class_resolve(tree, paths[i], parents[p % 2]);
             char* found = untouched;
             const int one = dorvane_resolve(resolver, paths[i], &found);
             const char* row = paths[i][0] != '\0' ? paths[i] : "(the empty path)";
@@ -279,6 +298,10 @@ static void test_progress(dorvane_test_tree* tree) {
     char untouched[] = "untouched";
     char* found = untouched;
     int status;
+    /* Any value but 0 stops the search, not only 1. */
+    const int other_stops[] = {2, -1, 256, INT_MIN};
+    swapper swap;
+    size_t i;
     make_two_paths(tree, paths, &parent);
     EXPECT(dorvane_set_parent(resolver, parent) == DORVANE_OK, "set_parent");
 
@@ -291,6 +314,15 @@ static void test_progress(dorvane_test_tree* tree) {
            "the counts of the first report");
     EXPECT(dorvane_resolve(resolver, paths[1], &found) == DORVANE_STOPPED && found == untouched,
            "resolve, a callback that stops");
+
+    for (i = 0; i < sizeof other_stops / sizeof other_stops[0]; ++i) {
+        char row[64];
+        sprintf(row, "a callback that returns %d", other_stops[i]);
+        watch_init(&w, other_stops[i], 0);
+        reset(&r);
+        status = dorvane_resolve_many(resolver, paths, 2, collect, &r);
+        expect_stopped_after_one_directory(&r, status, &w, paths, row);
+    }
 
     watch_init(&w, 0, 0);
     reset(&r);
@@ -312,6 +344,20 @@ static void test_progress(dorvane_test_tree* tree) {
     EXPECT(dorvane_set_progress(resolver, NULL, NULL) == DORVANE_OK, "set_progress, none");
     EXPECT(dorvane_set_time_limit(resolver, 0) == DORVANE_OK, "set_time_limit");
     EXPECT(dorvane_set_parent(resolver, parent) == DORVANE_OK, "set_parent");
+
+    swap.resolver = resolver;
+    swap.next = &w;
+    swap.calls = 0;
+    watch_init(&w, 0, 0);
+    EXPECT(dorvane_set_progress(resolver, swap_callback, &swap) == DORVANE_OK, "set_progress");
+    reset(&r);
+    EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_FOUND &&
+               swap.calls >= 3 && w.calls == 0,
+           "a callback replaced during a call is still the one called in it");
+    reset(&r);
+    EXPECT(dorvane_resolve_many(resolver, paths, 2, collect, &r) == DORVANE_FOUND && w.calls >= 3 &&
+               swap.calls == w.calls,
+           "and its replacement is called from the next call on");
 
     watch_init(&w, 1, 0);
     EXPECT(dorvane_set_progress(resolver, NULL, &w) == DORVANE_OK, "set_progress, none");

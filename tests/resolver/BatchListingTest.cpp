@@ -1,15 +1,18 @@
 // How a batch reads the disk, counted on a stand-in file system: each directory of the
-// first three places listed once for all the paths that look there, one walk per base,
-// and no open test for a name that no path still wants.
+// first three places listed once for all the paths that look there, one walk per base
+// that ends as soon as every path is settled, no listing or open test for a name that
+// no path still wants, and nothing read where there is nothing to search.
 
 #include <Dorvane/Dorvane.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "DorvaneProbe.h"
 #include "ScopedFileSystem.h"
 #include "StandInFileSystem.h"
 #include "TempTree.h"
@@ -28,14 +31,22 @@ std::vector<CVeskString> Batch(const std::vector<std::string>& paths) {
     return batch;
 }
 
-// How often each directory was listed, by the prefix the resolver asked for with its
+// The listings of a search in order, by the prefix the resolver asked for with its
 // separators made "/".
-std::map<std::string, int> ListingCounts(const StandInFileSystem& fs) {
-    std::map<std::string, int> counts;
-    for (std::string directory : fs.Listings()) {
+std::vector<std::string> ListingOrder(const StandInFileSystem& fs) {
+    std::vector<std::string> order = fs.Listings();
+    for (std::string& directory : order) {
         for (char& c : directory) {
             c = c == '\\' ? '/' : c;
         }
+    }
+    return order;
+}
+
+// How often each directory was listed.
+std::map<std::string, int> ListingCounts(const StandInFileSystem& fs) {
+    std::map<std::string, int> counts;
+    for (const std::string& directory : ListingOrder(fs)) {
         ++counts[directory];
     }
     return counts;
@@ -97,6 +108,119 @@ TEST(BatchListing, NamesNoLongerWantedCostNoOpenTest) {
     EXPECT_EQ(std::string(paths[0]), "/proj/report.txt");
     EXPECT_EQ(std::string(paths[1]), "/proj/c" + std::string(1, kSep) + "notes.txt");
     EXPECT_EQ(fs.OpenTests(), 2u) << "proj/report.txt and proj/c/notes.txt alone";
+}
+
+TEST(BatchListing, WalkBelowTheBaseEndsOnceEveryPathIsSettled) {
+    // Below /proj/ the walk meets a/, a/x/, b/, c/, c/y/ and d/ in this order.
+    const auto build = [](StandInFileSystem& fs) {
+        fs.AddFiles({"/proj/index.lst", "/proj/a/x/report.txt", "/proj/b/notes.txt",
+                     "/proj/c/y/keep", "/proj/d/keep", "/cwd/keep"});
+        fs.SetCurrentDirectory("/cwd");
+    };
+    const std::vector<std::string> firstThree{"/gone/", "/proj/", "/cwd/"};
+    const std::vector<std::string> toB{"/proj/a/", "/proj/a/x/", "/proj/b/"};
+    struct Row {
+        const char* row;
+        std::vector<std::string> paths;
+        std::vector<std::string> walk;  // the listings after the first three places
+    };
+    const Row rows[] = {
+        {"both found: the walk ends in b/", {"/gone/report.txt", "/gone/notes.txt"}, toB},
+        {"the later one first", {"/gone/notes.txt", "/gone/report.txt"}, toB},
+        {"found twice, the second in a/x/",
+         {"/gone/report.txt", "/gone/REPORT.TXT"},
+         {"/proj/a/", "/proj/a/x/"}},
+        {"one absent: the whole tree",
+         {"/gone/report.txt", "/gone/absent.txt"},
+         {"/proj/a/", "/proj/a/x/", "/proj/b/", "/proj/c/", "/proj/c/y/", "/proj/d/"}},
+    };
+    for (const Row& r : rows) {
+        StandInFileSystem fs;
+        build(fs);
+        const ScopedFileSystem installed(fs);
+        std::vector<CVeskString> paths = Batch(r.paths);
+        CDorvane resolver;
+        resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+        ASSERT_TRUE(DorvaneResolveFiles(resolver, paths.data(), paths.size(), nullptr)) << r.row;
+        std::vector<std::string> expected = firstThree;
+        expected.insert(expected.end(), r.walk.begin(), r.walk.end());
+        EXPECT_EQ(ListingOrder(fs), expected) << r.row;
+    }
+
+    // ResolveFile's own walk ends at the directory that holds its file, too.
+    StandInFileSystem fs;
+    build(fs);
+    const ScopedFileSystem installed(fs);
+    const dorvane::test::Resolution alone =
+        dorvane::test::Resolve("/gone/report.txt", "/proj/index.lst");
+    EXPECT_TRUE(alone.found);
+    const std::vector<std::string> order = ListingOrder(fs);
+    EXPECT_EQ(order.back(), "/proj/a/x/");
+    for (const char* later : {"/proj/b/", "/proj/c/", "/proj/c/y/", "/proj/d/"}) {
+        EXPECT_EQ(std::count(order.begin(), order.end(), later), 0) << later;
+    }
+}
+
+TEST(BatchListing, NameFoundInItsOwnDirectoryIsNoLongerLookedFor) {
+    StandInFileSystem fs;
+    // report.txt is settled in its own directory. Versions of it lie beside the parent,
+    // in the current directory and in c/, past the directory that settles notes.txt: a
+    // report.txt still wanted would cost open tests, and a walk on to c/.
+    fs.AddFiles({"/own/report.txt", "/proj/index.lst", "/proj/report.txt.1", "/cwd/report.txt.2",
+                 "/proj/a/keep", "/proj/b/notes.txt", "/proj/c/report.txt.4"});
+    fs.SetCurrentDirectory("/cwd");
+    const ScopedFileSystem installed(fs);
+    std::vector<CVeskString> paths = Batch({"/own/report.txt", "/own/notes.txt"});
+    std::vector<DorvaneOutcome> outcomes(paths.size());
+    CDorvane resolver;
+    resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+    ASSERT_TRUE(DorvaneResolveFiles(resolver, paths.data(), paths.size(), outcomes.data()));
+    EXPECT_EQ(std::string(paths[0]), "/own/report.txt");
+    EXPECT_EQ(std::string(paths[1]), "/proj/b" + std::string(1, kSep) + "notes.txt");
+    EXPECT_EQ(ListingOrder(fs),
+              (std::vector<std::string>{"/own/", "/proj/", "/cwd/", "/proj/a/", "/proj/b/"}));
+    EXPECT_EQ(fs.OpenTests(), 2u) << "own/report.txt and proj/b/notes.txt alone";
+}
+
+TEST(BatchListing, ParentWithoutDirectoryLeavesNothingBelowToSearch) {
+    StandInFileSystem fs;
+    // Place 2 of a bare parent is the root, which holds nothing of use; the copies
+    // below the paths' own directory and below the root are where a walk would look if
+    // the base fell back on them.
+    fs.AddFiles({"/own/sub/report.txt", "/cwd/keep", "/deep/notes.txt"});
+    fs.SetCurrentDirectory("/cwd");
+    const ScopedFileSystem installed(fs);
+    std::vector<CVeskString> paths = Batch({"/own/report.txt", "/own/notes.txt", "report.txt"});
+    std::vector<DorvaneOutcome> outcomes(paths.size());
+    CDorvane resolver;
+    resolver.SetParentFilename(CVeskString("index.lst"));
+    ASSERT_TRUE(DorvaneResolveFiles(resolver, paths.data(), paths.size(), outcomes.data()));
+    EXPECT_EQ(outcomes, std::vector<DorvaneOutcome>(paths.size(), DorvaneOutcome::NotFound));
+    EXPECT_EQ(ListingOrder(fs), (std::vector<std::string>{"/own/", "/", "/cwd/"}))
+        << "places 1 to 3, and no walk";
+
+    for (const char* path : {"/own/report.txt", "/own/notes.txt", "report.txt"}) {
+        StandInFileSystem alone;
+        alone.AddFiles({"/own/sub/report.txt", "/cwd/keep", "/deep/notes.txt"});
+        alone.SetCurrentDirectory("/cwd");
+        const ScopedFileSystem installedAlone(alone);
+        EXPECT_FALSE(dorvane::test::Resolve(path, "index.lst").found) << path;
+    }
+}
+
+TEST(BatchListing, NullPathsReadNothingAndEveryOutcomeIsNotFound) {
+    StandInFileSystem fs;
+    fs.AddFiles({"/proj/index.lst", "/cwd/report.txt"});
+    fs.SetCurrentDirectory("/cwd");
+    const ScopedFileSystem installed(fs);
+    CDorvane resolver;
+    resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+    std::vector<DorvaneOutcome> outcomes{DorvaneOutcome::Found, DorvaneOutcome::Stopped,
+                                         static_cast<DorvaneOutcome>(-7)};
+    EXPECT_FALSE(DorvaneResolveFiles(resolver, nullptr, outcomes.size(), outcomes.data()));
+    EXPECT_EQ(outcomes, std::vector<DorvaneOutcome>(outcomes.size(), DorvaneOutcome::NotFound));
+    EXPECT_TRUE(fs.Listings().empty());
+    EXPECT_EQ(fs.CurrentDirectoryReads(), 0u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "DorvaneProbe.h"
 #include "PosixForTests.h"
 #include "ReferenceResolver.h"
+#include "SearchTranscript.h"
 #include "TempTree.h"
 
 namespace {
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using dorvane::test::DorvaneProbe;
 using dorvane::test::ReferenceResolver;
+using dorvane::test::SearchTranscript;
 using dorvane::test::TempTree;
 
 int TreeCount() {
@@ -221,7 +223,7 @@ Request RandomRequest(Dice& dice, const TempTree& tree,
     return request;
 }
 
-TEST(Differential, ResolveFileGivesWhatTheWrittenStepsGive) {
+TEST(Differential, ResolveFileGivesWhatThePlainReferenceGives) {
     const int trees = TreeCount();
     for (int seed = 0; seed < trees; ++seed) {
         Dice dice(static_cast<std::uint64_t>(seed));
@@ -281,9 +283,43 @@ TEST(Differential, BatchGivesWhatOneResolveFilePerPathGives) {
     }
 }
 
+// Readers listing ahead of the search change nothing a host can see: on the generated
+// trees, single paths and batches give with 2, 3, 8 and 32 readers what they give with
+// one, explanations and progress calls included, whatever order the reads finish in.
+TEST(Differential, ReadAheadGivesWhatOneReaderGives) {
+    const int trees = TreeCount();
+    for (int seed = 0; seed < trees; ++seed) {
+        Dice dice(static_cast<std::uint64_t>(seed) + 9000011u);
+        TempTree tree;
+        const std::vector<std::string> directories = BuildTree(dice, tree);
+        const dorvane::test::ScopedCurrentDirectory inside(
+            tree.Root() / directories[dice.Below(directories.size())]);
+        for (int round = 0; round < 4; ++round) {
+            const std::string parent =
+                round % 2 == 0
+                    ? tree.Dir(directories[dice.Below(directories.size())]) + "index.lst"
+                    : (round == 1 ? "" : "index.lst");
+            std::vector<std::string> requests;
+            const std::size_t count = round < 2 ? 1 : 1 + dice.Below(40);
+            for (std::size_t i = 0; i < count; ++i) {
+                requests.push_back(RandomRequest(dice, tree, directories).path);
+            }
+            DorvaneSearchOptions options;
+            options.Readers = 1;
+            const std::vector<std::string> sequential = SearchTranscript(requests, parent, options);
+            for (const unsigned readers : {2u, 3u, 8u, 32u}) {
+                options.Readers = readers;
+                ASSERT_EQ(SearchTranscript(requests, parent, options), sequential)
+                    << "tree seed " << seed << ", " << readers << " readers, " << requests.size()
+                    << " paths from '" << requests.front() << "', parent '" << parent << "'";
+            }
+        }
+    }
+}
+
 // The protected members as a derived class calls them: the list GenerateSubdirectoriesList
 // leaves, and DetermineFileInSubdirectories with entries left in the list beforehand.
-TEST(Differential, ProtectedMembersGiveWhatTheWrittenStepsGive) {
+TEST(Differential, ProtectedMembersGiveWhatThePlainReferenceGives) {
     const int trees = TreeCount();
     for (int seed = 0; seed < trees; ++seed) {
         Dice dice(static_cast<std::uint64_t>(seed) + 1000003u);
@@ -358,6 +394,9 @@ std::vector<std::string> CandidatesByReference(const std::string& path, const st
     };
     const std::string own = directoryOf(path);
     const std::string fileName = path.substr(own.size());
+    if (fileName.empty()) {
+        return candidates;  // a path ending in a separator names a directory, no file
+    }
     if (!own.empty()) {
         lookIn(own, fileName);
     }

@@ -205,7 +205,7 @@ TEST(HostileFileSystem, PathsWithOddSeparatorsDotsAndLengths) {
         {"4,000 characters of separators", padded(root + "/a", "\\/", "b/report.txt", 4000), "",
          padded(root + "/a", "\\/", "b/report.txt", 4000) + ".2"},
         {"beyond the system's path limit", padded(root + "/a/", "./", "b/report.txt", 6000), "",
-         ""},
+         padded(root + "/a/", "./", "b/report.txt", 6000) + ".2"},
         {"parent with backslashes", "old/report.txt", root + "\\p\\index.lst",
          root + "\\p\\report.txt.3"},
         {"parent climbing with dot-dots", "old\\report.txt", root + "\\a\\x\\..\\..\\p//index.lst",

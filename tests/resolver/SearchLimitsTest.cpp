@@ -145,6 +145,41 @@ TEST(SearchLimits, TimeLimitEndsTheSearchAfterTheListingThatPassesIt) {
     }
 }
 
+TEST(SearchLimits, CallbackSeesTheListingThatPassesTheLimit) {
+    // 10 ms a listing against a limit of 25 ms: the third listing passes it. The
+    // callback hears of that listing, with the count of paths it settled, before the
+    // limit ends the search; it never hears of a fourth.
+    struct Row {
+        const char* row;
+        std::string file;
+        DorvaneOutcome outcome;
+        std::size_t settledAtLast;
+    };
+    const Row rows[] = {
+        {"the third listing settles the path", "/cwd/report.txt", DorvaneOutcome::Found, 1},
+        {"nothing settled", "/proj/b/report.txt", DorvaneOutcome::Stopped, 0},
+    };
+    for (const Row& r : rows) {
+        StandInFileSystem fs;
+        BuildTree(fs);
+        fs.AddFile(r.file);
+        fs.SetClockStepPerListing(10'000'000);
+        const ScopedFileSystem installed(fs);
+        Watch watch;
+        watch.fs = &fs;
+        DorvaneSearchOptions options = Watched(watch);
+        options.TimeLimitMilliseconds = 25;
+        CDorvane resolver;
+        resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+        CVeskString path("/own/report.txt");
+        EXPECT_EQ(DorvaneResolveFile(resolver, path, options), r.outcome) << r.row;
+        EXPECT_EQ(fs.Listings().size(), 3u) << r.row;
+        ASSERT_EQ(watch.seen.size(), 3u) << r.row;
+        EXPECT_EQ(watch.seen.back().Directories, 3u) << r.row;
+        EXPECT_EQ(watch.seen.back().Settled, r.settledAtLast) << r.row;
+    }
+}
+
 TEST(SearchLimits, StoppedBatchKeepsWhatWasCertain) {
     const std::string sub(1, kSep);
     StandInFileSystem fs;

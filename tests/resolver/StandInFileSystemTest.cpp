@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -146,6 +147,44 @@ TEST(StandInFileSystem, ClockMovesOnEveryListingAndTheHookSeesIt) {
     EXPECT_EQ(fs.MonotonicNanoseconds(), 1500);
     EXPECT_EQ(seen,
               (std::vector<std::pair<std::string, std::int64_t>>{{"/d/", 1250}, {"/gone/", 1500}}));
+}
+
+// Readers list and open from several threads while another grows the tree, as a search
+// that reads ahead does: every call is counted and every listing is whole.
+TEST(StandInFileSystem, ServesSeveralThreadsAtOnce) {
+    StandInFileSystem fs;
+    fs.AddFiles({"/d/report.txt", "/d/report.txt.2"});
+    fs.SetClockStepPerListing(1);
+    constexpr int kReaders = 4;
+    constexpr int kCalls = 1000;
+    constexpr int kAdded = 300;
+    std::vector<int> wrong(kReaders, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kReaders; ++t) {
+        threads.emplace_back([&, t] {
+            DirectoryListing listing;
+            for (int call = 0; call < kCalls; ++call) {
+                const bool listed = fs.ListDirectory("/d/", "report*", listing, nullptr);
+                wrong[t] +=
+                    listed && listing.Size() >= 2 && fs.CanOpenForReading("/d/report.txt") ? 0 : 1;
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        for (int added = 0; added < kAdded; ++added) {
+            fs.AddFile("/d/report.txt." + std::to_string(added + 3));
+        }
+    });
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(kReaders, 0));
+    EXPECT_EQ(fs.Listings().size(), std::size_t{kReaders * kCalls});
+    EXPECT_EQ(fs.OpenTests(), std::size_t{kReaders * kCalls});
+    EXPECT_EQ(fs.MonotonicNanoseconds(), kReaders * kCalls);
+    DirectoryListing all;
+    ASSERT_TRUE(fs.ListDirectory("/d/", "*", all, nullptr));
+    EXPECT_EQ(all.Size(), std::size_t{2 + 2 + kAdded}) << "the dots, two files, every one added";
 }
 
 TEST(ScopedFileSystem, InstallsForOneScopeAndRestoresTheOneBefore) {

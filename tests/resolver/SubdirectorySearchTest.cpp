@@ -163,6 +163,35 @@ TEST(DetermineFileInSubdirectories, LeftoversAreWalkedWhenTheWalkAddsAndKeptWhen
     EXPECT_EQ(probe.Subdirectories(), std::vector<std::string>{tree.Dir("other")});
 }
 
+TEST(ResolveFile, LeftoverSubdirectoriesAreSearchedInTheLastPlaceAndCleared) {
+    TempTree tree;
+    tree.Files({"base/index.lst", "base/near.txt", "base/sub/report.txt.5", "other/report.txt.3",
+                "cwd/keep"});
+    const dorvane::test::ScopedCurrentDirectory inside(tree.Root() / "cwd");
+    struct Row {
+        const char* row;
+        std::string request;
+        std::string expected;  // empty: not found
+        int listLeft;          // elements in the list afterwards
+    };
+    const Row rows[] = {
+        {"the leftover is searched before the walk's own directories", tree.Path("gone/report.txt"),
+         tree.Dir("other") + "report.txt.3", 0},
+        {"found nowhere: the list is cleared all the same", tree.Path("gone/absent.txt"), "", 0},
+        {"found beside the parent: the last place, and the list, are left alone",
+         tree.Path("gone/near.txt"), tree.Dir("base") + "near.txt", 1},
+    };
+    for (const Row& r : rows) {
+        DorvaneProbe probe;
+        probe.SetParentFilename(CVeskString(tree.Path("base/index.lst").c_str()));
+        probe.AddSubdirectory(tree.Dir("other"));
+        CVeskString path(r.request.c_str());
+        EXPECT_EQ(probe.ResolveFile(path), !r.expected.empty()) << r.row;
+        EXPECT_EQ(std::string(path), r.expected.empty() ? r.request : r.expected) << r.row;
+        EXPECT_EQ(probe.GetNumberSubdirectories(), r.listLeft) << r.row;
+    }
+}
+
 TEST(DirectoryIsDots, OnlyTheTwoDotEntries) {
     DorvaneProbe probe;
     EXPECT_TRUE(probe.DirectoryIsDots(CVeskString(".")));
@@ -190,6 +219,44 @@ TEST(DetermineFileInSubdirectories, LinkCyclesEndAndTheFileIsFound) {
     EXPECT_TRUE(resolution.found);
     EXPECT_EQ(fs::canonical(resolution.path),
               fs::canonical(tree.Path("base/b/deeper/report.txt.2")));
+}
+
+TEST(GenerateSubdirectoriesList, HundredsOfDirectoriesWithLinksBackAreEachEnteredOnce) {
+    // Enough directories that the walk's table of entered ones grows several times: 20
+    // groups of 15, each directory with a link back to the base and one to its group.
+    // Every directory is listed once, however much the table grew since it was entered.
+    constexpr int kGroups = 20;
+    constexpr int kPerGroup = 15;
+    TempTree tree;
+    tree.File("base/index.lst");
+    std::vector<std::string> expected;
+    for (int g = 0; g < kGroups; ++g) {
+        const std::string group = "base/g" + std::to_string(100 + g);
+        expected.push_back(group);
+        for (int d = 0; d < kPerGroup; ++d) {
+            const std::string directory = group + "/d" + std::to_string(100 + d);
+            tree.Directory(directory);
+            fs::create_directory_symlink(tree.Root() / "base", tree.Root() / directory / "back");
+            fs::create_directory_symlink(tree.Root() / group, tree.Root() / directory / "group");
+            expected.push_back(directory);
+        }
+    }
+    tree.File(expected.back() + "/report.txt.2");
+
+    DorvaneProbe probe;
+    probe.GenerateSubdirectoriesList(CVeskString(tree.Dir("base").c_str()));
+    std::vector<std::string> listed = probe.Subdirectories();
+    for (std::string& directory : expected) {
+        directory = tree.Dir(directory);
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed.size(), expected.size());
+    EXPECT_TRUE(listed == expected) << "a directory entered twice, or under a link's path";
+
+    const auto resolution = dorvane::test::Resolve("report.txt", tree.Path("base/index.lst"));
+    EXPECT_TRUE(resolution.found);
+    EXPECT_EQ(resolution.path, expected.back() + "report.txt.2");
 }
 
 TEST(DetermineFileInSubdirectories, LinksToDirectoriesAreFollowed) {

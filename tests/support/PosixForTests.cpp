@@ -2,6 +2,7 @@
 
 #if !defined(_WIN32)
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -111,6 +113,118 @@ ScopedEmptyFiles::~ScopedEmptyFiles() {
         unlinkat(m_Directory, m_Names[i].c_str(), 0);
     }
     close(m_Directory);
+}
+
+ScopedDeepDirectory::ScopedDeepDirectory(const std::string& directory, const std::string& name,
+                                         std::size_t levels)
+    : m_Name(name),
+      m_Levels(levels),
+      m_Made(0),
+      m_Path(directory),
+      m_Deepest(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      m_Previous(-1) {
+    while (!m_Path.empty() && m_Path.back() == '/') {
+        m_Path.pop_back();
+    }
+    while (m_Deepest >= 0 && m_Made < m_Levels) {
+        if (mkdirat(m_Deepest, name.c_str(), 0755) != 0) {
+            break;
+        }
+        const int next = openat(m_Deepest, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0) {
+            unlinkat(m_Deepest, name.c_str(), AT_REMOVEDIR);
+            break;
+        }
+        close(m_Deepest);
+        m_Deepest = next;
+        ++m_Made;
+        m_Path += '/';
+        m_Path += name;
+    }
+}
+
+ScopedDeepDirectory::~ScopedDeepDirectory() {
+    if (m_Previous >= 0) {
+        if (fchdir(m_Previous) != 0) {
+            std::abort();  // every later test would run in a directory about to vanish
+        }
+        close(m_Previous);
+    }
+    RemoveChain();
+}
+
+bool ScopedDeepDirectory::MakeFile(const std::string& fileName) const {
+    return Complete() && mknodat(m_Deepest, fileName.c_str(), S_IFREG | 0644, 0) == 0;
+}
+
+bool ScopedDeepDirectory::MakeNamedPipe(const std::string& pipeName) const {
+    return Complete() && mkfifoat(m_Deepest, pipeName.c_str(), 0644) == 0;
+}
+
+bool ScopedDeepDirectory::Enter() {
+    if (!Complete() || m_Previous >= 0) {
+        return false;
+    }
+    m_Previous = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return m_Previous >= 0 && fchdir(m_Deepest) == 0;
+}
+
+namespace {
+
+// Removes every entry of the open directory but its subdirectories.
+void RemoveFilesIn(int directory) {
+    const int duplicate = dup(directory);
+    DIR* stream = duplicate >= 0 ? fdopendir(duplicate) : nullptr;
+    if (stream == nullptr) {
+        if (duplicate >= 0) {
+            close(duplicate);
+        }
+        return;
+    }
+    std::vector<std::string> names;
+    while (const struct dirent* entry = readdir(stream)) {
+        struct stat status;
+        if (fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(status.st_mode)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(stream);
+    for (const std::string& name : names) {
+        unlinkat(directory, name.c_str(), 0);
+    }
+}
+
+}  // namespace
+
+// Climbs from the deepest level, emptying each and removing it from its parent.
+void ScopedDeepDirectory::RemoveChain() {
+    for (; m_Deepest >= 0 && m_Made > 0; --m_Made) {
+        RemoveFilesIn(m_Deepest);
+        const int parent = openat(m_Deepest, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(m_Deepest);
+        m_Deepest = parent;
+        if (parent >= 0) {
+            unlinkat(parent, m_Name.c_str(), AT_REMOVEDIR);
+        }
+    }
+    if (m_Deepest >= 0) {
+        close(m_Deepest);
+        m_Deepest = -1;
+    }
+}
+
+int OpenDescriptorCount() {
+    DIR* stream = opendir("/proc/self/fd");
+    if (stream == nullptr) {
+        return -1;
+    }
+    int count = 0;
+    while (const struct dirent* entry = readdir(stream)) {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    closedir(stream);
+    return count - 1;  // the stream's own
 }
 
 namespace {

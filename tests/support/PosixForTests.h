@@ -58,6 +58,42 @@ private:
     std::size_t m_Made;
 };
 
+// A chain of directories, each named name, levels deep below an existing directory,
+// made and removed relative to open descriptors: its whole path may be far longer than
+// the system takes in one call. Everything in the chain goes with the object, and the
+// current directory, when the object moved it there, returns to where it was first.
+class ScopedDeepDirectory {
+public:
+    ScopedDeepDirectory(const std::string& directory, const std::string& name, std::size_t levels);
+    ~ScopedDeepDirectory();
+    ScopedDeepDirectory(const ScopedDeepDirectory&) = delete;
+    ScopedDeepDirectory& operator=(const ScopedDeepDirectory&) = delete;
+
+    // True when every level was made.
+    bool Complete() const { return m_Made == m_Levels; }
+    // The deepest directory's path: directory, then "/" and name for every level.
+    const std::string& Path() const { return m_Path; }
+
+    // An empty regular file, or a named pipe, in the deepest directory; true on success.
+    bool MakeFile(const std::string& fileName) const;
+    bool MakeNamedPipe(const std::string& pipeName) const;
+    // Makes the deepest directory the process's current directory until the object goes.
+    bool Enter();
+
+private:
+    void RemoveChain();
+
+    std::string m_Name;
+    std::size_t m_Levels;
+    std::size_t m_Made;  // levels made so far
+    std::string m_Path;
+    int m_Deepest;   // the deepest level made, or the directory the chain hangs below
+    int m_Previous;  // the current directory before Enter
+};
+
+// The number of descriptors this process holds open now; -1 where it cannot be told.
+int OpenDescriptorCount();
+
 // How a program ended and what it wrote.
 struct ProgramRun {
     int exitStatus;  // -1 when a signal ended it

@@ -10,6 +10,7 @@ namespace dorvane::test {
 namespace {
 
 using platform::EntryKind;
+using Lock = std::lock_guard<std::mutex>;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -90,6 +91,7 @@ StandInFileSystem::Entry* StandInFileSystem::FindEntry(Directory& directory,
 }
 
 void StandInFileSystem::AddEntry(std::string_view path, EntryKind kind, bool readable) {
+    const Lock lock(m_Mutex);
     const Location location = Locate(path);
     if (location.leadsNowhere || location.names.empty()) {
         throw std::logic_error("no place for an entry: " + std::string(path));
@@ -139,20 +141,71 @@ void StandInFileSystem::SetCurrentDirectory(std::string_view directory) {
     if (RootLength(directory) == 0) {
         throw std::logic_error("a current directory begins at a root: " + std::string(directory));
     }
+    const Lock lock(m_Mutex);
     m_CurrentDirectory = std::string(directory);
     m_CurrentDirectoryReadable = true;
 }
 
-void StandInFileSystem::SetCurrentDirectoryUnreadable() { m_CurrentDirectoryReadable = false; }
+void StandInFileSystem::SetCurrentDirectoryUnreadable() {
+    const Lock lock(m_Mutex);
+    m_CurrentDirectoryReadable = false;
+}
+
+void StandInFileSystem::SetClock(std::int64_t nanoseconds) {
+    const Lock lock(m_Mutex);
+    m_Clock = nanoseconds;
+}
+
+void StandInFileSystem::SetClockStepPerListing(std::int64_t step) {
+    const Lock lock(m_Mutex);
+    m_ClockStep = step;
+}
+
+void StandInFileSystem::SetListingHook(std::function<void(std::string_view directory)> hook) {
+    const Lock lock(m_Mutex);
+    m_ListingHook = std::move(hook);
+}
+
+std::vector<std::string> StandInFileSystem::Listings() const {
+    const Lock lock(m_Mutex);
+    return m_Listings;
+}
+
+std::size_t StandInFileSystem::OpenTests() const {
+    const Lock lock(m_Mutex);
+    return m_OpenTests;
+}
+
+std::size_t StandInFileSystem::CurrentDirectoryReads() const {
+    const Lock lock(m_Mutex);
+    return m_CurrentDirectoryReads;
+}
+
+std::int64_t StandInFileSystem::MonotonicNanoseconds() {
+    const Lock lock(m_Mutex);
+    return m_Clock;
+}
 
 bool StandInFileSystem::ListDirectory(std::string_view directory, std::string_view namePattern,
                                       platform::DirectoryListing& listing,
                                       const platform::EntryFilter* filter) {
-    m_Listings.emplace_back(directory);
-    m_Clock += m_ClockStep;
-    if (m_ListingHook) {
-        m_ListingHook(directory);
+    std::function<void(std::string_view)> hook;
+    {
+        const Lock lock(m_Mutex);
+        m_Listings.emplace_back(directory);
+        m_Clock += m_ClockStep;
+        hook = m_ListingHook;
     }
+    if (hook) {
+        hook(directory);
+    }
+    const Lock lock(m_Mutex);
+    return ListLocked(directory, namePattern, listing, filter);
+}
+
+bool StandInFileSystem::ListLocked(std::string_view directory, std::string_view namePattern,
+                                   platform::DirectoryListing& listing,
+                                   const platform::EntryFilter* filter) {
     listing.Clear();
     const std::size_t lastSeparator = directory.find_last_of("\\/");
     const std::size_t prefixStart = lastSeparator == std::string_view::npos ? 0 : lastSeparator + 1;
@@ -183,6 +236,7 @@ bool StandInFileSystem::ListDirectory(std::string_view directory, std::string_vi
 }
 
 bool StandInFileSystem::CanOpenForReading(std::string_view path) {
+    const Lock lock(m_Mutex);
     ++m_OpenTests;
     if (path.empty() || IsSeparator(path.back())) {
         return false;  // names a directory, if anything
@@ -202,6 +256,7 @@ bool StandInFileSystem::CanOpenForReading(std::string_view path) {
 }
 
 bool StandInFileSystem::CurrentDirectory(std::string& directory) {
+    const Lock lock(m_Mutex);
     ++m_CurrentDirectoryReads;
     if (!m_CurrentDirectoryReadable) {
         return false;

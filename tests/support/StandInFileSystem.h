@@ -19,12 +19,17 @@
 // separator ("C:\"), at that drive's root; any other path is relative to the current
 // directory. The text after a prefix's last separator, such as a bare drive "C:", is the
 // start of the names listed, as on POSIX, where a drive is just part of a name.
+//
+// Every member may be called from several threads at once, as a search that reads ahead
+// calls the file system: one mutex guards the tree, the clock and the counts. The listing
+// hook runs outside it, so that it may change the tree.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,26 +64,24 @@ public:
 
     // The clock that MonotonicNanoseconds reads: it starts at 0, moves to what the test
     // sets, and moves on by step at the start of every listing.
-    void SetClock(std::int64_t nanoseconds) { m_Clock = nanoseconds; }
-    void SetClockStepPerListing(std::int64_t step) { m_ClockStep = step; }
+    void SetClock(std::int64_t nanoseconds);
+    void SetClockStepPerListing(std::int64_t step);
     // Called at the start of every listing, after the clock has moved and before the
     // directory is read, with the prefix asked for: it may change the tree or the clock.
-    void SetListingHook(std::function<void(std::string_view directory)> hook) {
-        m_ListingHook = std::move(hook);
-    }
+    void SetListingHook(std::function<void(std::string_view directory)> hook);
 
     // What the resolver asked: the prefix of every ListDirectory call, in order, and the
-    // number of open tests and of current-directory reads.
-    const std::vector<std::string>& Listings() const { return m_Listings; }
-    std::size_t OpenTests() const { return m_OpenTests; }
-    std::size_t CurrentDirectoryReads() const { return m_CurrentDirectoryReads; }
+    // number of open tests and of current-directory reads. Copies, taken under the lock.
+    std::vector<std::string> Listings() const;
+    std::size_t OpenTests() const;
+    std::size_t CurrentDirectoryReads() const;
 
     bool ListDirectory(std::string_view directory, std::string_view namePattern,
                        platform::DirectoryListing& listing,
                        const platform::EntryFilter* filter) override;
     bool CanOpenForReading(std::string_view path) override;
     bool CurrentDirectory(std::string& directory) override;
-    std::int64_t MonotonicNanoseconds() override { return m_Clock; }
+    std::int64_t MonotonicNanoseconds() override;
 
 private:
     struct Entry {
@@ -105,6 +108,11 @@ private:
     Directory& RootOf(const Location& location);
     static Entry* FindEntry(Directory& directory, std::string_view name);
 
+    // Fills listing from the tree; the caller holds the lock.
+    bool ListLocked(std::string_view directory, std::string_view namePattern,
+                    platform::DirectoryListing& listing, const platform::EntryFilter* filter);
+
+    mutable std::mutex m_Mutex;
     std::map<std::string, Directory> m_Directories;
     std::uint64_t m_NextNode = 1;
     std::string m_CurrentDirectory;

@@ -19,8 +19,11 @@
 #endif
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace dorvane::platform {
 
@@ -44,17 +47,80 @@ std::string NativePath(std::string_view path) {
 class ScopedDescriptor {
 public:
     explicit ScopedDescriptor(int descriptor) : m_Descriptor(descriptor) {}
-    ~ScopedDescriptor() {
-        if (m_Descriptor >= 0) {
-            close(m_Descriptor);
-        }
-    }
+    ~ScopedDescriptor() { Reset(-1); }
     ScopedDescriptor(const ScopedDescriptor&) = delete;
     ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
     int Get() const { return m_Descriptor; }
 
+    // Closes the descriptor held, and holds descriptor instead.
+    void Reset(int descriptor) {
+        if (m_Descriptor >= 0) {
+            close(m_Descriptor);
+        }
+        m_Descriptor = descriptor;
+    }
+
 private:
     int m_Descriptor;
+};
+
+// How a directory on the way to a long path is opened: for the search permission alone,
+// which is all the system's own walk of a path asks of it.
+#if defined(O_PATH)
+constexpr int kOpenOnTheWay = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kOpenOnTheWay = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kOpenOnTheWay = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+#endif
+
+// The most bytes of a path that one system call takes, its terminating zero aside.
+constexpr std::size_t kMostInOneCall = PATH_MAX - 1;
+
+// A path as one system call can take it: a directory opened on the way (or the current
+// directory) and the rest of the path, relative to it. A path short enough for one call
+// is taken as it is, at no cost. A longer one is reached in steps that end at a
+// separator, each no longer than one call takes and each relative to the directory the
+// step before opened: the process's current directory is never moved, so threads may
+// reach long paths at once, and the system reads links and ".." in every step as it
+// would read them in the whole path. The directory opened last is closed with the object.
+class ReachedPath {
+public:
+    // native: a path with "/" separators, as NativePath makes it.
+    explicit ReachedPath(std::string native) : m_Path(std::move(native)) {
+        while (m_Path.size() - m_RestStart > kMostInOneCall) {
+            const std::size_t stepEnd = m_Path.rfind('/', m_RestStart + kMostInOneCall - 1);
+            if (stepEnd == std::string::npos || stepEnd < m_RestStart) {
+                m_Reached = false;  // one name longer than a call takes: no such file
+                return;
+            }
+            const std::string step = m_Path.substr(m_RestStart, stepEnd + 1 - m_RestStart);
+            m_Directory.Reset(openat(Directory(), step.c_str(), kOpenOnTheWay));
+            if (m_Directory.Get() < 0) {
+                m_Reached = false;
+                return;
+            }
+            // The rest never begins with a separator, which would make it absolute.
+            m_RestStart = m_Path.find_first_not_of('/', stepEnd);
+            if (m_RestStart == std::string::npos) {
+                m_Path += '.';  // the path named the directory opened last
+                m_RestStart = m_Path.size() - 1;
+            }
+        }
+    }
+
+    // False when a directory on the way could not be opened: the path names nothing
+    // that can be reached.
+    bool Reached() const { return m_Reached; }
+    // The directory that Rest is relative to, for the *at calls.
+    int Directory() const { return m_Directory.Get() >= 0 ? m_Directory.Get() : AT_FDCWD; }
+    const char* Rest() const { return m_Path.c_str() + m_RestStart; }
+
+private:
+    std::string m_Path;
+    ScopedDescriptor m_Directory{-1};
+    std::size_t m_RestStart = 0;
+    bool m_Reached = true;
 };
 
 EntryKind KindOfMode(mode_t mode) {
@@ -225,9 +291,12 @@ public:
             lastSeparator == std::string_view::npos ? 0 : lastSeparator + 1;
         const EntryRequest request{directory.substr(prefixStart), namePattern,
                                    WildcardMatchesAll(namePattern), filter};
-        const std::string path = NativePath(directory.substr(0, prefixStart));
+        const ReachedPath path(NativePath(directory.substr(0, prefixStart)));
+        if (!path.Reached()) {
+            return false;
+        }
         const ScopedDescriptor descriptor(
-            open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+            openat(path.Directory(), path.Rest(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
         if (descriptor.Get() < 0) {
             return false;
         }
@@ -247,29 +316,27 @@ public:
     // device is refused before it is opened, and O_NONBLOCK covers one that replaces
     // the file between the two checks.
     bool CanOpenForReading(std::string_view path) override {
-        const std::string native = NativePath(path);
+        const ReachedPath file(NativePath(path));
         struct stat status;
-        if (stat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (!file.Reached() || fstatat(file.Directory(), file.Rest(), &status, 0) != 0 ||
+            !S_ISREG(status.st_mode)) {
             return false;
         }
         const ScopedDescriptor descriptor(
-            open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            openat(file.Directory(), file.Rest(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         return descriptor.Get() >= 0 && fstat(descriptor.Get(), &status) == 0 &&
                S_ISREG(status.st_mode);
     }
 
+    // getcwd with no buffer allocates one of the length needed; where the system call
+    // refuses a directory longer than PATH_MAX, the C library finds it by climbing "..".
     bool CurrentDirectory(std::string& directory) override {
-        std::string buffer(512, '\0');
-        for (;;) {
-            if (getcwd(&buffer[0], buffer.size()) != nullptr) {
-                directory.assign(buffer.c_str());
-                return true;
-            }
-            if (errno != ERANGE || buffer.size() >= (std::size_t{1} << 24)) {
-                return false;
-            }
-            buffer.resize(buffer.size() * 2);
+        const std::unique_ptr<char, void (*)(void*)> current(getcwd(nullptr, 0), &std::free);
+        if (current == nullptr) {
+            return false;
         }
+        directory.assign(current.get());
+        return true;
     }
 };
 

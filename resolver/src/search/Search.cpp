@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "PathText.h"
+#include "platform/PathSplit.h"
 #include "search/BelowBase.h"
 
 namespace dorvane::search {
@@ -38,10 +38,15 @@ bool CurrentDirectory(std::string& directory) {
     return true;
 }
 
+// Directories the first three places list for one path: its own, the parent's, the
+// current one.
+constexpr std::size_t kPlacesOfOnePath = 3;
+
 }  // namespace
 
-Search::Search(std::string_view parent, SearchControl& control, Explainer* explainer)
-    : m_Parent(parent), m_Control(control), m_Explainer(explainer) {}
+Search::Search(std::string_view parent, SearchControl& control, Explainer* explainer,
+               unsigned readers)
+    : m_Parent(parent), m_Control(control), m_Explainer(explainer), m_Readers(readers) {}
 
 void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, Answers& answers) {
     m_Answers = &answers;
@@ -54,11 +59,12 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
         {Place::BelowBase, &Search::SearchBelowBases},
     };
     for (const auto& [place, search] : places) {
-        if (place > lastPlace || m_Control.Stopped()) {
+        if (place > lastPlace || m_Control.Stopped() || !m_Listings) {
             break;
         }
         (this->*search)();
     }
+    m_Listings.reset();  // every reader has ended
     if (m_Control.Stopped()) {
         for (const std::size_t index : OpenPaths()) {
             answers.Set(index, Outcome::Stopped);
@@ -66,7 +72,8 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
     }
 }
 
-// Splits each path once. An empty path is refused before any place.
+// Splits each path once and plans every directory the places will list. A path that
+// names no file is refused before any place.
 void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace) {
     m_Requests.assign(paths.size(), Request{});
     if (m_Every != nullptr) {
@@ -75,11 +82,11 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
     bool anyOpen = false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string_view path = paths[i];
-        if (path.empty()) {
-            SettleNotFound(i);
+        const platform::PathParts parts = platform::SplitPath(path);
+        if (platform::NamesNoFile(parts)) {
+            SettleNotFound(i);  // the empty path, or one that names a directory
             continue;
         }
-        const platform::PathParts parts = platform::SplitPath(path);
         const std::size_t fileNameStart = parts.drive.size() + parts.directory.size();
         m_Requests[i] =
             Request{path.substr(0, fileNameStart), m_Names.Add(path.substr(fileNameStart))};
@@ -90,29 +97,112 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
         return;
     }
     if (!m_Parent.empty()) {
-        m_ParentDirectory.directory = ParentsDirectory(m_Parent);
+        m_ParentsDirectory = ParentsDirectory(m_Parent);
         // The parent's directory is also the base of the last place, unless the parent
         // has no directory part: its listing then keeps the subdirectories too, and the
         // walk starts from it instead of listing the directory again.
-        m_ParentDirectory.startsWalk =
+        m_ParentsDirectoryStartsWalk =
             lastPlace == Place::BelowBase &&
-            DirectoryOf(platform::SplitPath(m_Parent)) == m_ParentDirectory.directory;
+            platform::DirectoryOf(platform::SplitPath(m_Parent)) == m_ParentsDirectory;
     }
-    if (!CurrentDirectory(m_CurrentDirectory.directory)) {
-        m_CurrentDirectory.directory.clear();  // place 3 is skipped
+    if (!CurrentDirectory(m_CurrentDirectory)) {
+        m_CurrentDirectory.clear();  // place 3 is skipped
     }
+    // Readers list for every name of the search, which never changes while they run; the
+    // search's own listings keep only what is still wanted. Either way the choice looks
+    // only at the names it asks for.
+    const NameSet* listedFor = &m_Wanted;
+    if (m_Readers > 1) {
+        m_AllNames = NameSet(m_Names.Size());
+        for (const Request& request : m_Requests) {
+            if (request.name != TargetNames::kNone) {
+                m_AllNames.Add(request.name);
+            }
+        }
+        listedFor = &m_AllNames;
+    }
+    m_FileFilter.emplace(m_Names, *listedFor, false);
+    m_WalkFilter.emplace(m_Names, *listedFor, true);
+    m_Listings.emplace(*m_FileFilter, *m_WalkFilter, m_Readers);
+    PlanPlaces(lastPlace);
+    // Readers pay off where more directories than the few of one path's first places are
+    // to be read: a batch spread over many directories now, every search once it walks.
+    // A path answered beside it or its parent never waits for them.
+    if (m_Placed.size() > kPlacesOfOnePath) {
+        m_Listings->Start();
+    }
+}
+
+// Plans the directories in the order the places will need them: each path's own
+// directory, the parent's, the current one, then the walk below each base.
+void Search::PlanPlaces(Place lastPlace) {
+    std::vector<std::size_t> withOwnDirectory;
+    for (const std::size_t index : OpenPaths()) {
+        if (!m_Requests[index].ownDirectory.empty()) {  // a bare name has no place 1
+            withOwnDirectory.push_back(index);
+        }
+    }
+    for (std::vector<std::size_t>& group : GroupByOwnDirectory(withOwnDirectory)) {
+        PlacedDirectory* directory = Placed(std::string(m_Requests[group.front()].ownDirectory));
+        m_OwnGroups.push_back(OwnGroup{directory, std::move(group)});
+    }
+    if (lastPlace >= Place::ParentDirectory && !m_Parent.empty()) {
+        m_ParentDirectory = Placed(m_ParentsDirectory);
+    }
+    if (lastPlace >= Place::CurrentDirectory && !m_CurrentDirectory.empty()) {
+        m_CurrentDirectoryPlaced = Placed(m_CurrentDirectory);
+    }
+    if (lastPlace < Place::BelowBase) {
+        return;
+    }
+    // The base is the parent's directory for every path when there is a parent, else the
+    // path's own; an empty base has nothing below it.
+    const auto planWalk = [this](const std::string& base, std::vector<std::size_t> paths) {
+        ReadAhead::Directory* start = nullptr;
+        if (!base.empty()) {
+            start = m_Listings->Plan(base, true);
+            m_Listings->PlanWalkBelow(start);
+        }
+        m_Bases.push_back(BaseGroup{start, nullptr, std::move(paths)});
+    };
+    if (m_Parent.empty()) {
+        for (std::vector<std::size_t>& group : GroupByOwnDirectory(OpenPaths())) {
+            const std::string base(m_Requests[group.front()].ownDirectory);
+            planWalk(base, std::move(group));
+        }
+    } else if (m_ParentsDirectoryStartsWalk) {
+        m_Listings->PlanWalkBelow(m_ParentDirectory->planned);
+        m_Bases.push_back(BaseGroup{m_ParentDirectory->planned, m_ParentDirectory, OpenPaths()});
+    } else {
+        planWalk(platform::DirectoryOf(platform::SplitPath(m_Parent)), OpenPaths());
+    }
+}
+
+// The record of a directory of the first three places, planned the first time a place
+// names it. The parent's and the current directory are shared by the places that name them.
+Search::PlacedDirectory* Search::Placed(const std::string& directory) {
+    const bool isParents = !m_Parent.empty() && directory == m_ParentsDirectory;
+    const bool shared = isParents || (!m_CurrentDirectory.empty() && directory == m_CurrentDirectory);
+    if (shared) {
+        for (const std::unique_ptr<PlacedDirectory>& placed : m_Placed) {
+            if (placed->shared && placed->directory == directory) {
+                return placed.get();
+            }
+        }
+    }
+    auto placed = std::make_unique<PlacedDirectory>();
+    placed->directory = directory;
+    placed->shared = shared;
+    placed->planned =
+        m_Listings->Plan(directory, isParents && m_ParentsDirectoryStartsWalk);
+    m_Placed.push_back(std::move(placed));
+    return m_Placed.back().get();
 }
 
 // Place 1: each path's own directory, listed once for all the paths it holds.
 void Search::SearchOwnDirectories() {
-    std::vector<std::size_t> paths;
-    for (const std::size_t index : OpenPaths()) {
-        if (!m_Requests[index].ownDirectory.empty()) {  // a bare name has no place 1
-            paths.push_back(index);
-        }
-    }
-    for (const std::vector<std::size_t>& group : GroupByOwnDirectory(paths)) {
-        LookIn(std::string(m_Requests[group.front()].ownDirectory), Place::OwnDirectory, group);
+    for (const OwnGroup& group : m_OwnGroups) {
+        LookIn(*group.directory, Place::OwnDirectory, group.paths);
         if (m_Control.Stopped()) {
             return;
         }
@@ -121,85 +211,69 @@ void Search::SearchOwnDirectories() {
 
 // Place 2: the parent's directory, when there is a parent.
 void Search::SearchParentDirectory() {
-    if (!m_Parent.empty()) {
-        LookIn(m_ParentDirectory.directory, Place::ParentDirectory, OpenPaths());
+    if (m_ParentDirectory != nullptr) {
+        LookIn(*m_ParentDirectory, Place::ParentDirectory, OpenPaths());
     }
 }
 
 // Place 3: the current directory, when it can be read.
 void Search::SearchCurrentDirectory() {
-    if (!m_CurrentDirectory.directory.empty()) {
-        LookIn(m_CurrentDirectory.directory, Place::CurrentDirectory, OpenPaths());
+    if (m_CurrentDirectoryPlaced != nullptr) {
+        LookIn(*m_CurrentDirectoryPlaced, Place::CurrentDirectory, OpenPaths());
     }
 }
 
-// Place 4: the tree below each path's base, the parent's directory for every path when
-// there is a parent, else the path's own: one walk for all the paths of a base.
+// Place 4: the tree below each base, one walk for all the paths of a base.
 void Search::SearchBelowBases() {
-    const std::vector<std::size_t> paths = OpenPaths();
-    if (paths.empty()) {
-        return;
-    }
-    if (!m_Parent.empty()) {
-        SearchBelow(DirectoryOf(platform::SplitPath(m_Parent)), paths);
-        return;
-    }
-    for (const std::vector<std::size_t>& group : GroupByOwnDirectory(paths)) {
-        SearchBelow(std::string(m_Requests[group.front()].ownDirectory), group);
+    m_Listings->Start();
+    for (const BaseGroup& base : m_Bases) {
+        std::vector<std::size_t> open;
+        for (const std::size_t index : base.paths) {
+            if (m_Answers->OutcomeOf(index) == Outcome::Open) {
+                open.push_back(index);
+            }
+        }
+        if (open.empty()) {
+            if (base.start != nullptr) {
+                m_Listings->Skip(base.start);
+                m_Listings->Abandon(base.start);
+            }
+            continue;
+        }
+        SearchBelow(base, open);
         if (m_Control.Stopped()) {
             return;
         }
     }
 }
 
-// The lookup of every path of paths in one directory. The parent's and the current
-// directory are listed once and kept, since later places may look there again; their
-// listing keeps what any open path may look for.
-void Search::LookIn(const std::string& directory, Place place,
-                    const std::vector<std::size_t>& paths) {
+// The lookup of every path of paths in one directory, listed the first time a place looks
+// there.
+void Search::LookIn(PlacedDirectory& placed, Place place, const std::vector<std::size_t>& paths) {
     if (paths.empty()) {
         return;
     }
-    SharedDirectory* shared = SharedFor(directory);
-    if (shared == nullptr) {
-        Want(paths, true);
-        const bool listed = ListCandidates(directory, "*.*", m_Names, m_Wanted, false, m_Listing);
-        Want(paths, false);
-        if (listed) {
-            DirectoryCandidates candidates(directory, m_Listing, m_Names);
-            ChooseFor(paths, place, candidates);
-        }
-        m_Control.AfterListing();
-        return;
-    }
-    const bool listNow = !shared->tried;
+    const bool listNow = !placed.tried;
     if (listNow) {
-        const std::vector<std::size_t> open = OpenPaths();
-        Want(open, true);
-        if (ListCandidates(directory, "*.*", m_Names, m_Wanted, shared->startsWalk,
-                           shared->listing)) {
-            shared->candidates.emplace(shared->directory, shared->listing, m_Names);
+        const std::vector<std::size_t> wanting = placed.shared ? OpenPaths() : paths;
+        Want(wanting, true);
+        const platform::DirectoryListing* listing = m_Listings->Take(placed.planned);
+        Want(wanting, false);
+        placed.tried = true;
+        if (listing != nullptr) {
+            placed.candidates.emplace(placed.directory, *listing, m_Names);
         }
-        Want(open, false);
-        shared->tried = true;
     }
-    if (shared->candidates) {
-        ChooseFor(paths, place, *shared->candidates);
+    if (placed.candidates) {
+        ChooseFor(paths, place, *placed.candidates);
     }
-    if (listNow) {
-        m_Control.AfterListing();
+    if (!placed.shared) {
+        placed.candidates.reset();
+        m_Listings->Release(placed.planned);
     }
-}
-
-// The directory kept for the places that may need it again, or null.
-Search::SharedDirectory* Search::SharedFor(const std::string& directory) {
-    if (!m_Parent.empty() && directory == m_ParentDirectory.directory) {
-        return &m_ParentDirectory;
+    if (listNow && !m_Control.AfterListing()) {
+        m_Listings->Stop();  // no new read starts
     }
-    if (!m_CurrentDirectory.directory.empty() && directory == m_CurrentDirectory.directory) {
-        return &m_CurrentDirectory;
-    }
-    return nullptr;
 }
 
 void Search::ChooseFor(const std::vector<std::size_t>& paths, Place place,
@@ -216,8 +290,8 @@ void Search::ChooseFor(const std::vector<std::size_t>& paths, Place place,
 }
 
 // The walk below base for paths, which all have that base.
-void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>& paths) {
-    if (base.empty()) {
+void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& paths) {
+    if (base.start == nullptr) {
         for (const std::size_t index : paths) {
             SettleSearched(index);  // no base, nothing below it
         }
@@ -230,19 +304,17 @@ void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>
         m_Wanted.Add(m_Requests[index].name);
     }
     std::sort(byName.begin(), byName.end());
-    const bool baseListed = m_ParentDirectory.startsWalk && m_ParentDirectory.candidates &&
-                            base == m_ParentDirectory.directory;
+    const bool startTaken = base.placed != nullptr && base.placed->tried;
     BelowBaseSearch(m_Names, m_Wanted, &m_Control, m_Every != nullptr)
         .Run(
-            base, [] { return true; },
+            *m_Listings, base.start, startTaken, [] { return true; },
             [&](TargetNames::Id name, DirectoryCandidates& candidates, std::size_t entry) {
                 auto path = std::lower_bound(byName.begin(), byName.end(),
                                              std::make_pair(name, std::size_t{0}));
                 for (; path != byName.end() && path->first == name; ++path) {
                     Settle(path->second, Place::BelowBase, candidates, entry);
                 }
-            },
-            baseListed ? &m_ParentDirectory.listing : nullptr);
+            });
     for (const auto& [name, index] : byName) {
         m_Wanted.Remove(name);
         if (!m_Control.Stopped() && m_Answers->OutcomeOf(index) == Outcome::Open) {
@@ -258,7 +330,7 @@ void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candida
         return;
     }
     m_Answers->SetFound(index, candidates.Directory(), candidates.EntryName(entry));
-    m_Control.Settled(1);
+    Settled();
     if (m_Explainer != nullptr) {
         m_Explainer->Explain(index, place, candidates.Directory(),
                              candidates.Describe(m_Requests[index].name));
@@ -267,7 +339,7 @@ void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candida
 
 void Search::SettleNotFound(std::size_t index) {
     m_Answers->Set(index, Outcome::NotFound);
-    m_Control.Settled(1);
+    Settled();
 }
 
 // Every place of an open path was searched: it is found when some place held the file.
@@ -277,7 +349,7 @@ void Search::SettleSearched(std::size_t index) {
         return;
     }
     m_Answers->Set(index, Outcome::Found);
-    m_Control.Settled(1);
+    Settled();
 }
 
 // A candidate for a path that stays open: its first is kept as its answer and explained.
@@ -296,6 +368,14 @@ void Search::ReportCandidate(std::size_t index, Place place, DirectoryCandidates
         }
     }
     m_Every->Candidate(index, rank, place, candidates.Directory(), candidates.EntryName(entry));
+}
+
+// Once every path is settled, no new read starts.
+void Search::Settled() {
+    m_Control.Settled(1);
+    if (++m_Settled == m_Requests.size() && m_Listings) {
+        m_Listings->Stop();
+    }
 }
 
 std::vector<std::size_t> Search::OpenPaths() const {
