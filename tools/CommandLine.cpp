@@ -100,10 +100,12 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
     bool parentGiven = false;
     bool resolveOptionGiven = false;  // one that only a search uses
     bool optionsEnded = false;
+    bool readsStandardInput = false;  // "-" before "--"; after it "-" names a file
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (!isOption) {
+            readsStandardInput = readsStandardInput || (!optionsEnded && argument == "-");
             request.paths.push_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
@@ -185,10 +187,6 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
     if (request.paths.empty()) {
         return UsageError("no PATH given");
     }
-    bool readsStandardInput = false;
-    for (const std::string& path : request.paths) {
-        readsStandardInput = readsStandardInput || path == "-";
-    }
     if (readsStandardInput) {
         if (request.paths.size() != 1) {
             return UsageError("\"-\" must be the only PATH");
@@ -219,11 +217,13 @@ const char* HelpText() {
            "to case, and the highest version wins: table.dat.3 beats table.dat.1 and\n"
            "table.dat.\n"
            "\n"
-           "  --parent FILE      the parent file, in whose directory names are resolved\n"
+           "  --parent FILE      the parent file, in whose directory names are resolved;\n"
+           "                     a bare name is the file in the current directory\n"
            "  -                  read the PATHs from standard input, one a line; blank lines\n"
-           "                     are skipped\n"
+           "                     are skipped, and a line longer than 131072 bytes (128 KiB)\n"
+           "                     is reported with its number and skipped\n"
            "  --                 end of options: what follows is a PATH even if it begins\n"
-           "                     with -\n"
+           "                     with - or is -\n"
            "  --json             write one JSON object a line on standard output for every\n"
            "                     PATH (see below), and no line for a PATH on standard error\n"
            "  --all              write every file that could stand for each PATH, one a\n"
@@ -268,8 +268,9 @@ const char* HelpText() {
            "json.loads(line)[\"path\"].encode(\"utf-8\", \"surrogateescape\") gives the bytes.\n"
            "\n"
            "Exit status: 130 after Ctrl-C; else 3 when the time limit stopped some PATH;\n"
-           "else 1 when some PATH was not found (or the results could not be written); else\n"
-           "0. A usage error, a bad SECONDS among them, exits with 2.\n";
+           "else 1 when some PATH was not found (or a line of input was skipped, or the\n"
+           "output could not be written); else 0. A usage error, a bad SECONDS among them, exits "
+           "with 2.\n";
 }
 
 }  // namespace dorvane::tool

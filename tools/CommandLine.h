@@ -34,7 +34,8 @@ struct Request {
 inline constexpr unsigned long kMostTimeoutSeconds = 4294967;
 
 // Reads the arguments after the program name. Options and paths may mix; "--" ends the
-// options, so that a path may begin with "-". "-" as the only path means standard input.
+// options, so that a path may begin with "-", and "-" after it names a file. "-" before
+// it, as the only path, means standard input.
 // Of --progress and --no-progress the last one counts.
 Request ParseCommandLine(const std::vector<std::string>& arguments);
 

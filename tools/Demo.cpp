@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoFolder.h"
+#include "Written.h"
 
 namespace dorvane::tool {
 
@@ -116,7 +117,8 @@ int RunDemo(std::FILE* out, std::FILE* err) {
     }
     std::fprintf(out, "\nRemoved %s again.\n", root.c_str());
     std::fprintf(out, "Your own paths: dorvane-resolve [--parent FILE] PATH...  (see --help)\n");
-    return allExpected ? 0 : 1;
+    const bool written = AllWritten(out, err, "the demo");
+    return allExpected && written ? 0 : 1;
 }
 
 }  // namespace dorvane::tool

@@ -2,6 +2,7 @@
 
 #include "DemoFolder.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -47,10 +48,16 @@ void RemoveArmedEntries() {
     }
 }
 
+// Ends the process by the signal's own default action once the folder is gone. The
+// interrupted code's errno is put back before returning: where the raised signal is
+// delivered only after the handler returns (as under ThreadSanitizer), that code runs on
+// for a moment and must not see the removals' errno.
 extern "C" void RemoveFolderAndEnd(int signal) {
+    const int interruptedErrno = errno;
     RemoveArmedEntries();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+    errno = interruptedErrno;
 }
 
 struct Layout {

@@ -9,7 +9,9 @@
 #include "CommandLine.h"
 #include "Demo.h"
 #include "ExitStatus.h"
+#include "ParentPath.h"
 #include "ResolvePaths.h"
+#include "Written.h"
 #include "platform/Terminal.h"
 
 using dorvane::tool::ProgressLineMode;
@@ -20,17 +22,24 @@ namespace {
 dorvane::tool::ResolveSettings SettingsFor(const Request& request,
                                            dorvane::tool::RunClock::time_point start) {
     dorvane::tool::ResolveSettings settings;
-    settings.parent = request.parent;
+    settings.parent =
+        dorvane::tool::GiveParentItsDirectory(request.parent, dorvane::tool::kDriveLetters);
     settings.json = request.json;
     settings.explain = request.explain;
     settings.all = request.all;
     settings.progressLine = request.progress == ProgressLineMode::Always ||
                             (request.progress == ProgressLineMode::WhenTerminal &&
-                             dorvane::platform::StandardErrorIsTerminal());
+                             dorvane::tool::platform::StandardErrorIsTerminal());
     settings.timeoutMilliseconds = request.timeoutMilliseconds;
     settings.readers = request.jobs;
     settings.start = start;
     return settings;
+}
+
+// The exit status of a run that only writes: 1, as for results, when the text did not
+// reach its reader.
+int WrittenStatus(bool written) {
+    return written ? dorvane::tool::kAllFound : dorvane::tool::kSomeNotFound;
 }
 
 }  // namespace
@@ -50,10 +59,10 @@ int main(int argc, char** argv) {
             return dorvane::tool::RunDemo(stdout, stderr);
         case Request::Mode::Help:
             std::fputs(dorvane::tool::HelpText(), stdout);
-            return dorvane::tool::kAllFound;
+            return WrittenStatus(dorvane::tool::AllWritten(stdout, stderr, "the help text"));
         case Request::Mode::Version:
             std::printf("dorvane-resolve %s\n", DORVANE_VERSION);
-            return dorvane::tool::kAllFound;
+            return WrittenStatus(dorvane::tool::AllWritten(stdout, stderr, "the version"));
         case Request::Mode::UsageError:
             break;
     }

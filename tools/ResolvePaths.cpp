@@ -11,16 +11,14 @@
 
 #include "ExitStatus.h"
 #include "Explanations.h"
+#include "InputLines.h"
 #include "Interrupt.h"
 #include "JsonText.h"
+#include "Written.h"
 
 namespace dorvane::tool {
 
 namespace {
-
-bool IsBlank(const std::string& line) {
-    return line.find_first_not_of(" \t\r\v\f") == std::string::npos;
-}
 
 // What the search reports after every directory: Ctrl-C turns into "stop", the rest
 // feeds the progress line. The paths kept out of the batch are settled from the start.
@@ -225,10 +223,7 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
             WriteTextResult(streams, paths[i], outcome, found, pathsAll, line);
         }
     }
-    const bool written = std::fflush(streams.out) == 0 && !std::ferror(streams.out);
-    if (!written) {
-        std::fputs("dorvane-resolve: cannot write the results\n", streams.err);
-    }
+    const bool written = AllWritten(streams.out, streams.err, "the results");
     if (InterruptCatcher::Interrupted()) {
         return kInterrupted;
     }
@@ -239,21 +234,14 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
 }
 
 int ResolveLines(std::istream& input, const ResolveSettings& settings, ResultStreams streams) {
-    std::vector<std::string> paths;
-    std::string line;
-    while (std::getline(input, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!IsBlank(line)) {
-            paths.push_back(line);
-        }
-    }
-    if (input.bad()) {
+    const InputPaths lines = ReadInputPaths(input, streams.err);
+    if (lines.readFailed) {
         std::fputs("dorvane-resolve: cannot read standard input\n", streams.err);
         return kSomeNotFound;
     }
-    return ResolvePaths(paths, settings, streams);
+    const int status = ResolvePaths(lines.paths, settings, streams);
+    // A line skipped is a request left unanswered, as one not found is.
+    return status == kAllFound && lines.anySkipped ? kSomeNotFound : status;
 }
 
 }  // namespace dorvane::tool

@@ -39,9 +39,10 @@ struct ResolveSettings {
 int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& settings,
                  ResultStreams streams);
 
-// The same for the lines of input, read to the end first: one path a line, a carriage
-// return before the line end dropped, blank lines skipped. A line that holds a zero byte
-// names no file and is reported as not found. The time limit counts the reading too.
+// The same for the lines of input, read to the end first as ReadInputPaths reads them
+// (InputLines.h): a line too long to be a path is reported and skipped, and makes the
+// exit status at least 1. A line that holds a zero byte names no file and is reported as
+// not found. The time limit counts the reading too.
 int ResolveLines(std::istream& input, const ResolveSettings& settings, ResultStreams streams);
 
 }  // namespace dorvane::tool

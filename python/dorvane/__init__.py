@@ -19,6 +19,9 @@ Paths are ``str``, ``bytes`` or path-like objects, and each answer has its path'
 reads names: with the file system encoding on POSIX (``os.fsencode``), in the ANSI code
 page on Windows.
 
+Ctrl-C during a search on the main thread stops it after the directory it is reading and
+raises :class:`SearchInterrupted`, a ``KeyboardInterrupt`` that holds the answers found.
+
 This is ctypes on the library's C interface, ``<dorvane.h>``; no compiled extension.
 """
 
@@ -26,15 +29,18 @@ from __future__ import annotations
 
 import ctypes
 import math
+import numbers
 import os
+import signal
 import sys
 import threading
-from typing import Callable, Iterable, List, Optional, Union
+from types import FrameType
+from typing import Any, Callable, Iterable, List, Optional, Tuple, Union
 
 from . import _library
 from ._library import E_NOMEM, FOUND, STOPPED
 
-__all__ = ["Resolver", "SearchStopped", "version"]
+__all__ = ["Resolver", "SearchInterrupted", "SearchStopped", "version"]
 __version__ = "1.1.0"
 
 #: A path as the resolver takes it.
@@ -43,31 +49,44 @@ Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Answer = Optional[Union[str, bytes]]
 #: Every file that could stand for a path (of its request's type), the answer first.
 Candidates = List[Union[str, bytes]]
+#: What a call had found when it was stopped: an answer or a list of candidates a path.
+Found = Union[List[Answer], List[Candidates]]
 #: Told (directories listed, paths settled, paths in the call) after every directory a
 #: search lists; returns true to stop the search.
 ProgressCallable = Callable[[int, int, int], object]
 
 
-class SearchStopped(Exception):
+class _CarriesAnswers(BaseException):
+    """An exception that ends a call and hands on what the call had found."""
+
+    def __init__(
+        self, message: str, answers: Optional[Found] = None, stopped: Iterable[int] = ()
+    ) -> None:
+        super().__init__(message)
+        self.answers: Optional[Found] = answers
+        self.stopped: List[int] = list(stopped)
+
+
+class SearchStopped(_CarriesAnswers, Exception):
     """The time limit or the progress callable ended a search before its answers were certain.
 
     ``answers`` holds, for :meth:`Resolver.resolve_many`, one entry per path: the path
     found, or None for a path not found and for a path whose answer was not certain yet;
     ``stopped`` holds the indices of the latter. For :meth:`Resolver.resolve` ``answers``
-    is None and ``stopped`` is ``[0]``. For :meth:`Resolver.candidates_many` (and
-    :meth:`Resolver.candidates`) ``answers`` holds each path's list of candidates, of
-    which a stopped path's holds those found before the stop: the first of its full list.
+    is None and ``stopped`` is ``[0]``. For :meth:`Resolver.candidates_many` and
+    :meth:`Resolver.candidates` ``answers`` holds each path's list of candidates; a stopped
+    path's holds those found before the stop, the first of its full list.
     """
 
-    def __init__(
-        self,
-        message: str,
-        answers: Optional[Union[List[Answer], List[Candidates]]] = None,
-        stopped: Iterable[int] = (),
-    ) -> None:
-        super().__init__(message)
-        self.answers: Optional[Union[List[Answer], List[Candidates]]] = answers
-        self.stopped: List[int] = list(stopped)
+
+class SearchInterrupted(_CarriesAnswers, KeyboardInterrupt):
+    """Ctrl-C (SIGINT) stopped a search: a :class:`KeyboardInterrupt` that keeps what was found.
+
+    The search stops after the directory it is reading, and the call raises this instead
+    of returning. ``answers`` and ``stopped`` are those of :class:`SearchStopped`, but for
+    :meth:`Resolver.resolve` ``answers`` holds its one answer, which may have been found
+    already: nothing found before the interrupt is lost.
+    """
 
 
 def version() -> str:
@@ -98,10 +117,25 @@ def _encode(path: Path) -> tuple[bytes, bool]:
     return data, isinstance(value, str)
 
 
+def _requests(
+    paths: Iterable[Path], method: str
+) -> Tuple[List[Tuple[bytes, bool]], "ctypes.Array[ctypes.c_char_p]"]:
+    """The encoded paths of a call over many, and the array of them for the library. A
+    single path (a ``str``, ``bytes`` or path-like object) is refused: it is no list."""
+    if isinstance(paths, (str, bytes, bytearray, memoryview, os.PathLike)):
+        raise TypeError(f"{method} takes an iterable of paths, not one {type(paths).__name__}")
+    requests = [_encode(path) for path in paths]
+    return requests, (ctypes.c_char_p * len(requests))(*(data for data, _ in requests))
+
+
 def _milliseconds(time_limit: Optional[float]) -> int:
     """The limit for the library: 0 for none; otherwise at least 1 ms, at most its maximum."""
     if time_limit is None:
         return 0
+    if not isinstance(time_limit, numbers.Real) or isinstance(time_limit, bool):
+        raise TypeError(
+            f"time_limit must be a number of seconds or None, not {type(time_limit).__name__}"
+        )
     seconds = float(time_limit)
     if not seconds > 0:  # NaN too
         raise ValueError(
@@ -110,6 +144,17 @@ def _milliseconds(time_limit: Optional[float]) -> int:
     if math.isinf(seconds):
         return 0
     return min(max(1, math.ceil(seconds * 1000)), _library.ULONG_MAX)
+
+
+def _readers(readers: Optional[int]) -> int:
+    """The number of readers for the C interface; None is none."""
+    if readers is None:
+        return 0
+    if not isinstance(readers, numbers.Integral) or isinstance(readers, bool):
+        raise TypeError(f"readers must be a whole number or None, not {type(readers).__name__}")
+    if not 0 <= readers <= 0xFFFF:
+        raise ValueError(f"readers must be from 0 to 65535, not {readers!r}")
+    return int(readers)
 
 
 def _raise_for(status: int) -> None:
@@ -121,33 +166,128 @@ def _raise_for(status: int) -> None:
         raise RuntimeError(f"Dorvane: {text} ({status})")
 
 
-class _ProgressBridge:
-    """Calls the host's progress callable from the library's callback.
+class _CallState:
+    """What the callbacks of one library call saw, kept for the call to act on once it returns.
 
-    ctypes cannot carry an exception out of a callback: it prints it and goes on. So the
-    bridge keeps it, stops the search and the resolver raises it once the call returned.
-    It is kept per thread, since one resolver may search on several threads at once.
+    ctypes cannot carry an exception out of a callback: it prints it and goes on. So a
+    callback keeps what went wrong here and asks the search to stop, and the call raises
+    it once the library has returned.
     """
 
-    def __init__(self, progress: ProgressCallable) -> None:
+    def __init__(self) -> None:
+        self.error: Optional[BaseException] = None
+        #: (signal number, frame) of the SIGINT noted during the call, or None.
+        self.interrupt: Optional[Tuple[int, Optional[FrameType]]] = None
+
+    def keep(self, error: BaseException) -> None:
+        if self.error is None:
+            self.error = error
+
+    @property
+    def stopping(self) -> bool:
+        return self.error is not None or self.interrupt is not None
+
+
+#: The state of the library call under way on each thread; the library calls back on the
+#: thread that called it.
+_current = threading.local()
+
+
+def _current_state() -> Optional[_CallState]:
+    return getattr(_current, "state", None)
+
+
+class _InterruptNote:
+    """Turns SIGINT during one library call into a note that stops the search.
+
+    Python runs its signal handlers between bytecodes, which during a search means inside
+    the library's callbacks, where a KeyboardInterrupt would be swallowed by ctypes and
+    lose the answer being reported. So while the call runs on the main thread, a handler
+    that only notes the signal takes the place of the Python one; the next progress call
+    stops the search, and afterwards the previous handler gets the signal. SIGINT that is
+    ignored, or left to the system, is left alone.
+    """
+
+    def __init__(self, state: _CallState) -> None:
+        self._state = state
+        self._previous: Any = None
+
+    def __enter__(self) -> "_InterruptNote":
+        if threading.current_thread() is threading.main_thread():
+            previous = signal.getsignal(signal.SIGINT)
+            if callable(previous):
+                self._previous = previous
+                signal.signal(signal.SIGINT, self._note)
+        return self
+
+    def __exit__(self, *exception: object) -> None:
+        if self._previous is not None:
+            signal.signal(signal.SIGINT, self._previous)
+
+    def _note(self, signum: int, frame: Optional[FrameType]) -> None:
+        if self._state.interrupt is None:
+            self._state.interrupt = (signum, frame)
+
+    def deliver(self, answers: Optional[Found], stopped: Iterable[int]) -> None:
+        """Hands a noted SIGINT on: Python's own handler becomes :class:`SearchInterrupted`
+        with the answers; any other handler is called as the signal would have called it."""
+        if self._state.interrupt is None:
+            return
+        signum, frame = self._state.interrupt
+        if self._previous is signal.default_int_handler:
+            raise SearchInterrupted("the search was interrupted", answers, stopped)
+        self._previous(signum, frame)
+
+
+class _ProgressBridge:
+    """The library's progress callback: stops the search once the call's state says so, and
+    otherwise asks the host's progress callable, if any."""
+
+    def __init__(self, progress: Optional[ProgressCallable]) -> None:
         self._progress = progress
-        self._pending = threading.local()
         self.function = _library.PROGRESS_FUNCTION(self._report)
 
-    def _report(self, _user: Optional[int], progress: "ctypes._Pointer[_library.Progress]") -> int:
-        counts = progress.contents
-        try:
-            return 1 if self._progress(counts.directories, counts.settled, counts.total) else 0
-        except BaseException as error:  # KeyboardInterrupt too: it ends the search
-            self._pending.error = error
+    def _report(self, _user: Optional[int], progress: int) -> int:
+        state = _current_state() or _CallState()
+        if state.stopping:
             return 1
+        if self._progress is None:
+            return 0
+        try:
+            counts = _library.Progress.from_address(progress)
+            stop = bool(self._progress(counts.directories, counts.settled, counts.total))
+        except BaseException as error:  # whatever it is, it ends the search
+            state.keep(error)
+            return 1
+        return 1 if stop or state.stopping else 0
 
-    def start(self) -> None:
-        self._pending.error = None
 
-    def raise_pending(self) -> None:
-        error = getattr(self._pending, "error", None)
-        self._pending.error = None
+class _Call:
+    """One library call: its state, where the callbacks on this thread find it, and Ctrl-C
+    noted while it runs. Used as ``with call:`` around the library call alone, then
+    :meth:`raise_pending` once the answers are gathered."""
+
+    def __init__(self) -> None:
+        self.state = _CallState()
+        self._interrupts = _InterruptNote(self.state)
+        self._outer: Optional[_CallState] = None
+
+    def __enter__(self) -> "_Call":
+        # A callback may resolve again on the same thread: the outer call's state returns.
+        self._outer = _current_state()
+        _current.state = self.state
+        self._interrupts.__enter__()
+        return self
+
+    def __exit__(self, *exception: object) -> None:
+        self._interrupts.__exit__()
+        _current.state = self._outer
+
+    def raise_pending(self, answers: Optional[Found], stopped: Iterable[int]) -> None:
+        """Raises what stopped the call from its callbacks: Ctrl-C first, since the user
+        asked for it, then what a callback raised."""
+        self._interrupts.deliver(answers, stopped)
+        error, self.state.error = self.state.error, None
         if error is not None:
             raise error
 
@@ -164,6 +304,15 @@ class Resolver:
     returns true to stop the search, which then raises :class:`SearchStopped` too. An
     exception it raises stops the search and is raised again once the call has returned.
 
+    ``readers``: threads that list directories ahead of the search, for a share or a
+    network file system where every directory waits on a round trip; None, 0 or 1 start
+    none. The answers, the progress calls and the exceptions are the same for any number;
+    callbacks still run on the calling thread.
+
+    Ctrl-C during a call on the main thread stops the search after the directory it is
+    reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
+    the answers found.
+
     The settings hold for every call. A resolver may be used from several threads at once;
     the library releases the GIL while it searches.
     """
@@ -173,73 +322,88 @@ class Resolver:
         parent: Optional[Path] = None,
         time_limit: Optional[float] = None,
         progress: Optional[ProgressCallable] = None,
+        readers: Optional[int] = None,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
+        reader_count = _readers(readers)
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
         self._library = _library.library
-        self._progress = _ProgressBridge(progress) if progress is not None else None
+        # Always there, even without a progress callable: Ctrl-C stops a search through it.
+        self._progress = _ProgressBridge(progress)
         self._handle: Optional[int] = self._library.dorvane_resolver_new()
         if not self._handle:
             raise MemoryError("Dorvane ran out of memory")
         _raise_for(self._library.dorvane_set_parent(self._handle, parent_data))
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
-        if self._progress is not None:
-            _raise_for(
-                self._library.dorvane_set_progress(self._handle, self._progress.function, None)
-            )
+        _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
+        _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))
 
     def resolve(self, path: Path) -> Answer:
         """The file that path stands for, of path's type, or None when there is none.
 
         Raises :class:`SearchStopped` when the time limit or the progress callable ended
-        the search first.
+        the search first, and :class:`SearchInterrupted` after Ctrl-C, whose ``answers``
+        holds the one answer (the path found, or None) and whose ``stopped`` is ``[0]``
+        unless the path was settled.
         """
         data, as_text = _encode(path)
         found = ctypes.POINTER(ctypes.c_char)()
-        status = self._call(self._library.dorvane_resolve, data, ctypes.byref(found))
+        call = _Call()
+        with call:
+            status = self._library.dorvane_resolve(self._open_handle(), data, ctypes.byref(found))
+        answer: Answer = None
         if status == FOUND:
             try:
                 result = ctypes.string_at(found)
             finally:
                 self._library.dorvane_free(found)
-            return _decode_text(result) if as_text else result
+            answer = _decode_text(result) if as_text else result
+        call.raise_pending([answer], [0] if status == STOPPED else [])
         if status == STOPPED:
             raise SearchStopped("the search was stopped before the path was resolved", None, [0])
         _raise_for(status)
-        return None
+        return answer
 
     def resolve_many(self, paths: Iterable[Path]) -> List[Answer]:
         """The answers for many paths, in their order, each as :meth:`resolve` gives it.
 
         Every directory involved is read once for all the paths, however many look there.
         Raises :class:`SearchStopped`, which carries the answers found so far, when the time
-        limit or the progress callable ended the search first.
+        limit or the progress callable ended the search first, and
+        :class:`SearchInterrupted`, which carries them too, after Ctrl-C. A single path
+        (a ``str``, ``bytes`` or path-like object) is refused with :class:`TypeError`: it
+        is no list of paths.
         """
-        requests = [_encode(path) for path in paths]
-        array = (ctypes.c_char_p * len(requests))(*(data for data, _ in requests))
+        requests, array = _requests(paths, "resolve_many")
         reported: List[Optional[bytes]] = [None] * len(requests)
         stopped: List[int] = []
+        call = _Call()
 
         def collect(_user: Optional[int], index: int, status: int, found: Optional[bytes]) -> None:
-            # Only stores: nothing here can fail but memory, and ctypes would swallow that.
-            reported[index] = found
-            if status == STOPPED:
-                stopped.append(index)
+            # Only stores; should even that fail, the call raises it once it returns.
+            try:
+                reported[index] = found
+                if status == STOPPED:
+                    stopped.append(index)
+            except BaseException as error:
+                call.state.keep(error)
 
-        status = self._call(
-            self._library.dorvane_resolve_many,
-            array,
-            len(requests),
-            _library.RESULT_FUNCTION(collect),
-            None,
-        )
-        _raise_for(status)
+        with call:
+            status = self._library.dorvane_resolve_many(
+                self._open_handle(),
+                array,
+                len(requests),
+                _library.RESULT_FUNCTION(collect),
+                None,
+            )
         answers: List[Answer] = [
             None if found is None else _decode_text(found) if as_text else found
             for found, (_, as_text) in zip(reported, requests)
         ]
+        call.raise_pending(answers, stopped)
+        _raise_for(status)
         if status == STOPPED:
             raise SearchStopped(
                 f"the search was stopped before {len(stopped)} of {len(requests)} paths "
@@ -257,7 +421,8 @@ class Resolver:
 
         It searches every place and the whole tree below the base. Raises
         :class:`SearchStopped` when the time limit or the progress callable ended the
-        search first; its ``answers[0]`` holds the candidates found until then.
+        search first, and :class:`SearchInterrupted` after Ctrl-C; their ``answers[0]``
+        holds the candidates found until then.
         """
         return self.candidates_many([path])[0]
 
@@ -266,33 +431,42 @@ class Resolver:
         gives it, for one search of every place and one walk below each base.
 
         Raises :class:`SearchStopped`, which carries the lists found so far, when the time
-        limit or the progress callable ended the search first.
+        limit or the progress callable ended the search first, and
+        :class:`SearchInterrupted`, which carries them too, after Ctrl-C.
         """
-        requests = [_encode(path) for path in paths]
-        array = (ctypes.c_char_p * len(requests))(*(data for data, _ in requests))
+        requests, array = _requests(paths, "candidates_many")
         found: List[List[bytes]] = [[] for _ in requests]
         stopped: List[int] = []
+        call = _Call()
 
         def collect(_user: Optional[int], index: int, _rank: int, _place: int, path: bytes) -> None:
-            found[index].append(path)
+            try:
+                found[index].append(path)
+            except BaseException as error:
+                call.state.keep(error)
 
         def note(_user: Optional[int], index: int, status: int, _found: Optional[bytes]) -> None:
-            if status == STOPPED:
-                stopped.append(index)
+            try:
+                if status == STOPPED:
+                    stopped.append(index)
+            except BaseException as error:
+                call.state.keep(error)
 
-        status = self._call(
-            self._library.dorvane_find_candidates,
-            array,
-            len(requests),
-            _library.CANDIDATE_FUNCTION(collect),
-            _library.RESULT_FUNCTION(note),
-            None,
-        )
-        _raise_for(status)
+        with call:
+            status = self._library.dorvane_find_candidates(
+                self._open_handle(),
+                array,
+                len(requests),
+                _library.CANDIDATE_FUNCTION(collect),
+                _library.RESULT_FUNCTION(note),
+                None,
+            )
         answers: List[Candidates] = [
             [_decode_text(path) if as_text else path for path in files]
             for files, (_, as_text) in zip(found, requests)
         ]
+        call.raise_pending(answers, stopped)
+        _raise_for(status)
         if status == STOPPED:
             raise SearchStopped(
                 f"the search was stopped before the candidates of {len(stopped)} of "
@@ -317,13 +491,7 @@ class Resolver:
     def __del__(self) -> None:
         self.close()
 
-    def _call(self, function: Callable[..., int], *arguments: object) -> int:
-        """Calls function on the resolver and raises what the progress callable raised."""
+    def _open_handle(self) -> int:
         if not self._handle:
             raise ValueError("the resolver is closed")
-        if self._progress is None:
-            return function(self._handle, *arguments)
-        self._progress.start()
-        status = function(self._handle, *arguments)
-        self._progress.raise_pending()
-        return status
+        return self._handle

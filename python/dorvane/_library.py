@@ -44,7 +44,9 @@ class Progress(ctypes.Structure):
 
 # The callbacks use the C calling convention, as the functions do (__cdecl on 32-bit
 # Windows), which is what CFUNCTYPE and CDLL mean.
-PROGRESS_FUNCTION = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(Progress))
+# The progress counts come as a bare address: the callback runs after every directory, and
+# most calls never read them, so no pointer object is built for each.
+PROGRESS_FUNCTION = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 RESULT_FUNCTION = ctypes.CFUNCTYPE(
     None, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int, ctypes.c_char_p
 )
@@ -111,6 +113,7 @@ def _declare(library: ctypes.CDLL) -> None:
         "dorvane_set_parent": (ctypes.c_int, [resolver, ctypes.c_char_p]),
         "dorvane_set_time_limit": (ctypes.c_int, [resolver, ctypes.c_ulong]),
         "dorvane_set_progress": (ctypes.c_int, [resolver, PROGRESS_FUNCTION, ctypes.c_void_p]),
+        "dorvane_set_readers": (ctypes.c_int, [resolver, ctypes.c_uint]),
         "dorvane_resolve": (
             ctypes.c_int,
             [resolver, ctypes.c_char_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char))],

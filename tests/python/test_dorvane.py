@@ -3,13 +3,16 @@ a prefix (the ctest test python_module_tests sets PYTHONPATH at it and nothing e
 
 from __future__ import annotations
 
+import json
 import math
 import os
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
+import textwrap
 import threading
 import time
 
@@ -63,14 +66,18 @@ def run_python(code: str, cwd: pathlib.Path, **environment: str | None) -> str:
     return run.stdout
 
 
-def test_the_readmes_python_use_prints_what_its_comments_say(project: pathlib.Path) -> None:
+def test_the_readmes_python_use_prints_what_its_comments_say(tmp_path: pathlib.Path) -> None:
     readme = (SOURCE_DIR / "README.md").read_text(encoding="utf-8")
-    blocks = re.findall(r"^```python\n(import dorvane\n.*?)^```", readme, re.S | re.M)
-    assert len(blocks) == 1, "the README shows one use of the module"
-    code = blocks[0]
-    expected = [line.split("  # ", 1)[1] for line in code.splitlines() if "  # " in line]
+    blocks = re.findall(r"^```python\n(.*?)^```", readme, re.S | re.M)
+    uses = [block for block in blocks if "import dorvane\n" in block]
+    assert len(uses) == 1, "the README shows one use of the module"
+    code = uses[0]
+    printing = [line.split("  # ", 1) for line in code.splitlines() if "  # " in line]
+    expected = [comment for statement, comment in printing if statement.strip()]
     assert expected, "each printing line ends in a comment with what it prints"
-    assert run_python(code, project).splitlines() == expected
+    # An empty folder: the use brings what it needs, and leaves nothing behind.
+    assert run_python(code, tmp_path).splitlines() == expected
+    assert list(tmp_path.iterdir()) == []
 
 
 def test_the_library_installed_beside_the_package_comes_first(tmp_path: pathlib.Path) -> None:
@@ -155,6 +162,10 @@ def test_resolve_many_answers_in_order_each_of_its_paths_type(project: pathlib.P
     ]
     assert resolver.resolve_many(iter(paths[:2])) == ["proj/table.dat.3", b"proj/sub/two.txt"]
     assert resolver.resolve_many([]) == []
+    # Readers listing ahead change no answer.
+    for readers in (0, 1, 2, 8):
+        ahead = dorvane.Resolver(parent="proj/index.lst", readers=readers)
+        assert ahead.resolve_many(paths) == resolver.resolve_many(paths), readers
 
 
 def test_candidates_come_in_the_order_of_the_places_each_directory_once(
@@ -293,6 +304,21 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("a path with a null byte", lambda: dorvane.Resolver().resolve(b"a\0b"), ValueError),
         ("a path of the wrong type", lambda: dorvane.Resolver().resolve(42), TypeError),
         ("None among paths", lambda: dorvane.Resolver().resolve_many(["a", None]), TypeError),
+        ("one str for many paths", lambda: dorvane.Resolver().resolve_many("abc"), TypeError),
+        ("one bytes for many paths", lambda: dorvane.Resolver().resolve_many(b"abc"), TypeError),
+        (
+            "one path-like for many paths",
+            lambda: dorvane.Resolver().resolve_many(pathlib.Path("abc")),
+            TypeError,
+        ),
+        ("no iterable for many paths", lambda: dorvane.Resolver().resolve_many(42), TypeError),
+        ("a limit in text", lambda: dorvane.Resolver(time_limit="5"), TypeError),
+        ("a limit in bytes", lambda: dorvane.Resolver(time_limit=b"5"), TypeError),
+        ("a limit of True", lambda: dorvane.Resolver(time_limit=True), TypeError),
+        ("a bytearray path", lambda: dorvane.Resolver().resolve(bytearray(b"a")), TypeError),
+        ("readers in text", lambda: dorvane.Resolver(readers="4"), TypeError),
+        ("readers as a float", lambda: dorvane.Resolver(readers=2.0), TypeError),
+        ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
     ),
 )
 def test_bad_arguments_are_refused(row: str, call, error) -> None:
@@ -306,3 +332,104 @@ def test_a_closed_resolver_refuses_to_resolve(project: pathlib.Path) -> None:
     with pytest.raises(ValueError):
         resolver.resolve("table.dat")
     resolver.close()  # again: nothing happens
+
+
+def test_ctrl_c_in_a_progress_callable_raises_keyboard_interrupt_with_the_answers(
+    project: pathlib.Path,
+) -> None:
+    calls = []
+
+    def interrupted(*counts: int) -> bool:
+        calls.append(counts)
+        signal.raise_signal(signal.SIGINT)
+        return False  # the search stops all the same
+
+    resolver = dorvane.Resolver(parent="proj/index.lst", progress=interrupted)
+    with pytest.raises(KeyboardInterrupt) as raised:
+        resolver.resolve_many(["own/one.txt", "own/two.txt"])
+    assert isinstance(raised.value, dorvane.SearchInterrupted)
+    assert raised.value.answers == ["own/one.txt", None]
+    assert raised.value.stopped == [1]
+    assert calls == [(1, 1, 2)], "the search stopped at the next directory"
+    assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
+
+    with pytest.raises(dorvane.SearchInterrupted) as raised:
+        resolver.resolve("own/two.txt")
+    assert raised.value.answers == [None] and raised.value.stopped == [0]
+
+
+def test_ctrl_c_goes_to_the_programs_own_handler_after_the_search(
+    project: pathlib.Path,
+) -> None:
+    # A program that handles SIGINT itself gets the signal once the call has returned;
+    # the search stopped at the next directory, as the progress callable would stop it.
+    handled = []
+    previous = signal.signal(signal.SIGINT, lambda signum, frame: handled.append(signum))
+    try:
+        resolver = dorvane.Resolver(
+            parent="proj/index.lst", progress=lambda *counts: signal.raise_signal(signal.SIGINT)
+        )
+        with pytest.raises(dorvane.SearchStopped) as stopped:
+            resolver.resolve_many(["own/one.txt", "own/two.txt"])
+        assert handled == [signal.SIGINT]
+        assert stopped.value.answers == ["own/one.txt", None]
+    finally:
+        signal.signal(signal.SIGINT, previous)
+
+
+# A search that takes seconds without a parent: 512 spellings of one directory that holds
+# 1,056 directories, each spelling walked on its own, after one path found at once.
+LONG_SEARCH = textwrap.dedent(
+    """
+    import json, os, sys, time
+    import dorvane
+
+    root = sys.argv[1]
+    for i in range(32):
+        for j in range(33):
+            os.makedirs(os.path.join(root, "slow", f"d{i}", f"e{j}"), exist_ok=True)
+    open(os.path.join(root, "slow", "found.txt"), "w").close()
+    spellings = ["/".join("." if spelling >> bit & 1 else "" for bit in range(9))
+                 for spelling in range(512)]
+    paths = [os.path.join(root, "slow", "found.txt")]
+    paths += [os.path.join(root, "slow", s, "missing.txt") for s in spellings]
+    resolver = dorvane.Resolver()
+    print("searching", flush=True)
+    try:
+        answers = resolver.resolve_many(paths)
+        print(json.dumps({"returned": answers[0]}))
+    except KeyboardInterrupt as interrupt:
+        print(json.dumps({
+            "raised": type(interrupt).__name__,
+            "first": interrupt.answers[0],
+            "stopped": len(interrupt.stopped),
+            "paths": len(paths),
+        }))
+    """
+)
+
+
+def test_ctrl_c_stops_a_long_search_promptly_and_loses_no_answer(tmp_path: pathlib.Path) -> None:
+    child = subprocess.Popen(
+        [sys.executable, "-c", LONG_SEARCH, str(tmp_path)],
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        text=True,
+    )
+    try:
+        assert child.stdout is not None
+        assert child.stdout.readline() == "searching\n"
+        time.sleep(0.3)
+        interrupted = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=30)
+    finally:
+        child.kill()
+    took = time.monotonic() - interrupted
+    assert child.returncode == 0, err
+    assert "Exception ignored" not in err
+    result = json.loads(out)
+    assert result.get("raised") == "SearchInterrupted", result
+    assert result["first"] == str(tmp_path / "slow" / "found.txt"), "the answer found is kept"
+    assert result["stopped"] > result["paths"] // 2, "the search ended early"
+    assert took < 2.0, "the search stops at the next directory"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -366,6 +367,138 @@ TEST_F(DorvaneResolve, JsonReadBackInPythonGivesTheExactBytes) {
     const ProgramRun read = RunProgram({python, "-c", script}, run.out);
     EXPECT_EQ(read.exitStatus, 0) << read.err;
     EXPECT_EQ(read.out, expected);
+}
+
+TEST_F(DorvaneResolve, ADashAfterTheEndOfOptionsNamesAFile) {
+    // A file named "-" in the current directory, and a path on standard input that
+    // would be found, should the program read it.
+    tree.File("-");
+    const ScopedCurrentDirectory inside(tree.Root());
+    const std::string dash = tree.Path("-");
+    struct Row {
+        const char* row;
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Row rows[] = {
+        {"-- -", {"--", "-"}, dash + "\n"},
+        {"-- - and another path", {"--", "-", "@/a/report.txt"}, dash + "\n@/a/report.txt\n"},
+        {"- before --, alone: standard input", {"-", "--"}, "@/a/report.txt\n"},
+    };
+    for (const Row& r : rows) {
+        const ProgramRun run = Run(r.arguments, "@/a/report.txt\n");
+        EXPECT_EQ(run.exitStatus, 0) << r.row << "\n" << run.err;
+        EXPECT_EQ(run.out, At(r.out)) << r.row;
+    }
+}
+
+TEST_F(DorvaneResolve, ABareParentIsTheFileInTheCurrentDirectory) {
+    // proj/table.dat.3 lies beside the parent, proj/sub/deep.txt below it. The current
+    // directory is proj/, so the answers are spelled from there.
+    const ScopedCurrentDirectory inside(tree.Path("proj"));
+    for (const char* parent : {"index.lst", "INDEX.LST"}) {
+        for (const std::vector<std::string>& option :
+             {std::vector<std::string>{"--parent", parent}, {"--parent="s + parent}}) {
+            std::vector<std::string> arguments = option;
+            arguments.insert(arguments.end(), {"@/old/table.dat", "old/deep.txt"});
+            const std::string row = ::testing::PrintToString(arguments);
+            const ProgramRun run = Run(arguments);
+            EXPECT_EQ(run.exitStatus, 0) << row << "\n" << run.err;
+            EXPECT_EQ(run.out, "./table.dat.3\n./sub/deep.txt\n") << row;
+        }
+    }
+}
+
+// A shell command line that runs the program with arguments after it ($@).
+std::vector<std::string> Shell(const std::string& script, const std::vector<std::string>& after) {
+    std::vector<std::string> command{"/bin/sh", "-c", script, kProgram};
+    command.insert(command.end(), after.begin(), after.end());
+    return command;
+}
+
+TEST_F(DorvaneResolve, OutputThatCannotBeWrittenExitsWithOne) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"--help"}, "dorvane-resolve: cannot write the help text\n"},
+        {{"--version"}, "dorvane-resolve: cannot write the version\n"},
+        {{"--demo"}, "dorvane-resolve: cannot write the demo\n"},
+        // Every path found: only the writing failed.
+        {{tree.Path("a/report.txt")}, "dorvane-resolve: cannot write the results\n"},
+        {{"--json", tree.Path("a/report.txt")}, "dorvane-resolve: cannot write the results\n"},
+    };
+    for (const Row& r : rows) {
+        const std::string row = ::testing::PrintToString(r.arguments);
+        const ProgramRun run = RunProgram(Shell("exec \"$0\" \"$@\" >/dev/full", r.arguments), "",
+                                          {"TMPDIR=" + tree.Path("a")});
+        EXPECT_EQ(run.exitStatus, 1) << row;
+        EXPECT_EQ(run.err, r.err) << row;
+    }
+}
+
+TEST_F(DorvaneResolve, ATimeoutThatPassedWhileInputWasReadStopsEveryPath) {
+    // The paths arrive after the limit: none is searched for, the empty line is skipped.
+    const std::vector<std::string> paths = {tree.Path("a/report.txt"), tree.Path("old/gone.txt")};
+    const std::string late = "(sleep 0.5; printf '%s\\n\\n%s\\n' \"$1\" \"$2\") | ";
+    for (const std::string timeout : {"0.05", "0.001"}) {
+        const ProgramRun run =
+            RunProgram(Shell(late + "exec \"$0\" --timeout " + timeout + " -", paths));
+        EXPECT_EQ(run.exitStatus, 3) << timeout;
+        EXPECT_EQ(run.out, "") << timeout;
+        EXPECT_EQ(run.err, "stopped: " + paths[0] + "\nstopped: " + paths[1] + "\n") << timeout;
+    }
+}
+
+std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(DorvaneResolve, AnInputLineTooLongForAPathIsReportedAndSkipped) {
+    const std::size_t longest = 128 * 1024;  // as --help says
+    const auto skipped = [](int line) {
+        return "dorvane-resolve: line " + std::to_string(line) +
+               " of standard input is longer than 131072 bytes; skipped\n";
+    };
+    // A line skipped is a request unanswered: the exit status is 1 at least.
+    struct Row {
+        const char* row;
+        std::string input;
+        std::string out;
+        std::string skips;     // the lines skipped, reported while the input is read
+        std::string notFound;  // then the requests not found
+    };
+    const std::string fits(longest, 'y');
+    const Row rows[] = {
+        {"one byte too long, between paths found",
+         "@/a/report.txt\n" + std::string(longest + 1, 'x') + "\n@/a/report.txt\n",
+         "@/a/report.txt\n@/a/report.txt\n", skipped(2), ""},
+        {"the longest line, also with a carriage return, is a request", fits + "\r\n" + fits + "\n",
+         "", "", "not found: " + fits + "\nnot found: " + fits + "\n"},
+        {"a carriage return does not make room for another byte",
+         "\n" + fits + "y\r\n@/a/report.txt\r\n", "@/a/report.txt\n", skipped(2), ""},
+        {"the last line without a line end, after blank lines",
+         "@/a/report.txt\n\n\n" + std::string(3 * longest, 'z'), "@/a/report.txt\n", skipped(4),
+         ""},
+        {"megabytes of zero bytes, twice, the second without a line end",
+         std::string(3 << 20, '\0') + "\n@/a/gone.txt\n" + std::string(1 << 20, '\0'), "",
+         skipped(1) + skipped(3), "not found: @/a/gone.txt\n"},
+    };
+    for (const Row& r : rows) {
+        const ProgramRun run = Run({"-"}, r.input);
+        EXPECT_EQ(run.exitStatus, 1) << r.row;
+        EXPECT_EQ(run.out, At(r.out)) << r.row;
+        EXPECT_EQ(run.err, At(r.skips + r.notFound)) << r.row;
+        // With JSON the requests are lines of standard output; the skipped lines are none.
+        const ProgramRun json = Run({"--json", "-"}, r.input);
+        EXPECT_EQ(json.exitStatus, 1) << r.row;
+        EXPECT_EQ(Lines(json.out), Lines(r.out) + Lines(r.notFound)) << r.row;
+        EXPECT_EQ(json.err, r.skips) << r.row;
+    }
 }
 
 // --explain: every place that may answer, the candidates there in the directory's order.

@@ -4,11 +4,13 @@
 # dorvane_emulated_test(test): prepares a test that runs a Windows program under
 # CMAKE_CROSSCOMPILING_EMULATOR. Under Wine the tests share a prefix of their own in the
 # build folder, made once before the first of them; the server is gone after the last.
+# Where Wine cannot run here, the test reports itself skipped (RunUnderWine.sh).
 function(dorvane_emulated_test test)
     if(DORVANE_WINE_ENVIRONMENT)
         set_tests_properties(${test} PROPERTIES
             ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT}"
-            FIXTURES_REQUIRED wine)
+            FIXTURES_REQUIRED wine
+            SKIP_RETURN_CODE ${DORVANE_WINE_SKIPPED})
     endif()
 endfunction()
 
@@ -50,11 +52,26 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
     set(DORVANE_LOCALE_DIR ${CMAKE_BINARY_DIR}/locales)
     list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
     get_filename_component(wineDirectory ${wine} DIRECTORY)
-    find_program(DORVANE_WINESERVER wineserver HINTS ${wineDirectory} REQUIRED)
+    find_program(DORVANE_WINESERVER wineserver HINTS ${wineDirectory})
+
+    # Every Windows program of the tests starts through RunUnderWine.sh, which reports the
+    # test skipped, with the reason, where this machine cannot run the loader: the 32-bit
+    # one needs wine32 and a kernel that runs 32-bit programs. This variable shadows the
+    # cache entry for the test programs made below it. Configuring says it at once.
+    set(DORVANE_WINE_SKIPPED 77)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${CMAKE_CURRENT_LIST_DIR}/RunUnderWine.sh ${CMAKE_CROSSCOMPILING_EMULATOR})
+    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --version
+        RESULT_VARIABLE result OUTPUT_VARIABLE answer ERROR_VARIABLE answer)
+    if(result EQUAL DORVANE_WINE_SKIPPED)
+        message(WARNING "${answer}The tests that run Windows programs will report "
+                        "themselves skipped.")
+    endif()
 
     add_test(NAME wine_prefix_ready COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
     set_tests_properties(wine_prefix_ready PROPERTIES
-        ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT}" FIXTURES_SETUP wine TIMEOUT 300)
+        ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT}" FIXTURES_SETUP wine TIMEOUT 300
+        SKIP_RETURN_CODE ${DORVANE_WINE_SKIPPED})
     add_test(NAME linked_tree_ready
         COMMAND ${CMAKE_COMMAND} -DROOT=${linkedTree}
             -P ${CMAKE_CURRENT_LIST_DIR}/MakeLinkedTree.cmake)
@@ -72,13 +89,31 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
     set_tests_properties(cp932_locale_ready PROPERTIES FIXTURES_SETUP cp932_locale)
     # Waits until the server has gone, which it does a few seconds after the last
     # program, so that the test step leaves nothing running.
-    add_test(NAME wine_server_gone COMMAND ${DORVANE_WINESERVER} -w)
-    set_tests_properties(wine_server_gone PROPERTIES
-        ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT}" FIXTURES_CLEANUP wine TIMEOUT 120)
+    # Without a server program Wine is not installed, and no server ever started.
+    if(DORVANE_WINESERVER)
+        add_test(NAME wine_server_gone COMMAND ${DORVANE_WINESERVER} -w)
+        set_tests_properties(wine_server_gone PROPERTIES
+            ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT}" FIXTURES_CLEANUP wine TIMEOUT 120)
+    endif()
+
+    # The installed DLLs as a host of this width uses them: built with the cross
+    # compilers against the installed headers and import libraries, run under Wine.
+    add_test(NAME installed_dlls_serve_their_hosts
+        COMMAND ${CMAKE_COMMAND}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR}
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/installed-dlls-check
+            -DCC=${CMAKE_C_COMPILER}
+            -DCXX=${CMAKE_CXX_COMPILER}
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -P ${CMAKE_CURRENT_LIST_DIR}/CheckInstalledDlls.cmake)
+    set_tests_properties(installed_dlls_serve_their_hosts PROPERTIES
+        ENVIRONMENT "${DORVANE_WINE_ENVIRONMENT}" FIXTURES_REQUIRED wine TIMEOUT 300
+        SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endif()
 
-# The DLL images, read without running them: so for the 32-bit build too, which this
-# machine cannot run.
+# The DLL images, read without running them: what a host's loader and GetProcAddress
+# rely on, checked even where no Windows program can run.
 get_filename_component(objdumpName ${CMAKE_OBJDUMP} NAME)
 string(REPLACE "objdump" "c++filt" cxxfiltName ${objdumpName})
 find_program(DORVANE_CXXFILT NAMES ${cxxfiltName} c++filt REQUIRED)

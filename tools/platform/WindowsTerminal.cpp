@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace dorvane::platform {
+namespace dorvane::tool::platform {
 
 bool StandardErrorIsTerminal() {
     if (_isatty(_fileno(stderr)) == 0) {
@@ -18,4 +18,4 @@ bool StandardErrorIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
 }
 
-}  // namespace dorvane::platform
+}  // namespace dorvane::tool::platform

@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-namespace dorvane::platform {
+namespace dorvane::tool::platform {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-}  // namespace dorvane::platform
+}  // namespace dorvane::tool::platform
