@@ -109,19 +109,32 @@ std::string FirstUnexpected(const Batch& batch, const std::vector<CVeskString>& 
     return std::string();
 }
 
-void ResolveBatch(benchmark::State& state, const Batch& batch) {
+// False, with the benchmark skipped, when the batch's list was not drawn.
+bool HasReferences(benchmark::State& state, const Batch& batch) {
     if (batch.references.empty()) {
         state.SkipWithError("no references: run dorvane-bench-references first (bench/run does)");
+        return false;
+    }
+    return true;
+}
+
+std::vector<CVeskString> PathsOf(const Batch& batch) {
+    std::vector<CVeskString> paths;
+    paths.reserve(batch.references.size());
+    for (const std::string& reference : batch.references) {
+        paths.emplace_back(reference.c_str());
+    }
+    return paths;
+}
+
+void ResolveBatch(benchmark::State& state, const Batch& batch) {
+    if (!HasReferences(state, batch)) {
         return;
     }
     for (auto _ : state) {
         CDorvane resolver;
         resolver.SetParentFilename(batch.parent.c_str());
-        std::vector<CVeskString> paths;
-        paths.reserve(batch.references.size());
-        for (const std::string& reference : batch.references) {
-            paths.emplace_back(reference.c_str());
-        }
+        std::vector<CVeskString> paths = PathsOf(batch);
         std::vector<DorvaneOutcome> outcomes(paths.size());
         if (!DorvaneResolveFiles(resolver, paths.data(), paths.size(), outcomes.data())) {
             state.SkipWithError("DorvaneResolveFiles failed");
@@ -152,18 +165,13 @@ struct FirstCandidates {
 
 // Every candidate of each reference: the first must be what the batch answers.
 void FindCandidates(benchmark::State& state, const Batch& batch) {
-    if (batch.references.empty()) {
-        state.SkipWithError("no references: run dorvane-bench-references first (bench/run does)");
+    if (!HasReferences(state, batch)) {
         return;
     }
     for (auto _ : state) {
         CDorvane resolver;
         resolver.SetParentFilename(batch.parent.c_str());
-        std::vector<CVeskString> paths;
-        paths.reserve(batch.references.size());
-        for (const std::string& reference : batch.references) {
-            paths.emplace_back(reference.c_str());
-        }
+        std::vector<CVeskString> paths = PathsOf(batch);
         std::vector<DorvaneOutcome> outcomes(paths.size());
         FirstCandidates found;
         found.first.resize(paths.size());
