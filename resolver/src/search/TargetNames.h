@@ -59,8 +59,8 @@ private:
     // for one of them can begin with.
     std::vector<bool> m_Lengths;
     std::bitset<256> m_FirstBytes;
-    // And, for an entry of ASCII characters, by a mark of the hash of each name held, which
-    // few other names share.
+    // And, for an entry of ASCII characters, by the marks of the names held (MarkOf in the
+    // source), which few other names share.
     std::vector<bool> m_Marks;
 };
 
