@@ -296,9 +296,8 @@ TEST(Differential, ReadAheadGivesWhatOneReaderGives) {
             tree.Root() / directories[dice.Below(directories.size())]);
         for (int round = 0; round < 4; ++round) {
             const std::string parent =
-                round % 2 == 0
-                    ? tree.Dir(directories[dice.Below(directories.size())]) + "index.lst"
-                    : (round == 1 ? "" : "index.lst");
+                round % 2 == 0 ? tree.Dir(directories[dice.Below(directories.size())]) + "index.lst"
+                               : (round == 1 ? "" : "index.lst");
             std::vector<std::string> requests;
             const std::size_t count = round < 2 ? 1 : 1 + dice.Below(40);
             for (std::size_t i = 0; i < count; ++i) {
@@ -420,8 +419,9 @@ void CollectCandidate(void* context, const DorvaneCandidateFile& candidate) {
         .push_back(candidate.Path);
 }
 
-// Batches of every candidate on the generated trees: each path's list is the one found
-// here directory by directory, and its first is ResolveFile's answer.
+// Batches of every candidate on the generated trees, every other tree with reader threads:
+// each path's list is the one found here directory by directory, and its first is
+// ResolveFile's answer.
 TEST(Differential, EveryCandidateIsWhatADirectoryByDirectorySearchFinds) {
     const int trees = TreeCount();
     for (int seed = 0; seed < trees; ++seed) {
@@ -443,8 +443,11 @@ TEST(Differential, EveryCandidateIsWhatADirectoryByDirectorySearchFinds) {
             resolver.SetParentFilename(CVeskString(parent.c_str()));
             std::vector<std::vector<std::string>> found(requests.size());
             std::vector<DorvaneOutcome> outcomes(requests.size(), DorvaneOutcome::Stopped);
+            // Reader threads listing ahead change nothing of what is found, nor its order.
+            DorvaneSearchOptions options;
+            options.Readers = seed % 2 == 0 ? 0 : 4;
             ASSERT_TRUE(DorvaneFindCandidates(resolver, batch.data(), batch.size(),
-                                              &CollectCandidate, &found, outcomes.data()));
+                                              &CollectCandidate, &found, outcomes.data(), options));
             for (std::size_t i = 0; i < requests.size(); ++i) {
                 const std::string where = "tree seed " + std::to_string(seed) + ", path '" +
                                           requests[i] + "', parent '" + parent + "'";
