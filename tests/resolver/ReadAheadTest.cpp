@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -54,6 +55,10 @@ public:
         if (m_OnListing) {
             m_OnListing(directory);
         }
+        if (m_ReadersRunOutOfMemory && std::this_thread::get_id() != m_SearchThread &&
+            call % 3 == 0) {
+            throw std::bad_alloc();
+        }
         return Native().ListDirectory(directory, namePattern, listing, filter);
     }
     bool CanOpenForReading(std::string_view path) override {
@@ -71,6 +76,11 @@ public:
 
     unsigned long Listings() const { return static_cast<unsigned long>(m_Listings.load()); }
     void UseCountingClock() { m_CountingClock = true; }
+    // Every third listing that a reader thread makes runs out of memory.
+    void ReadersRunOutOfMemory() {
+        m_ReadersRunOutOfMemory = true;
+        m_SearchThread = std::this_thread::get_id();
+    }
     // Called on whichever thread lists, before the directory is read.
     void OnListing(std::function<void(std::string_view)> hook) { m_OnListing = std::move(hook); }
 
@@ -81,6 +91,8 @@ private:
     unsigned m_Most;
     std::atomic<std::uint64_t> m_Listings{0};
     bool m_CountingClock = false;
+    bool m_ReadersRunOutOfMemory = false;
+    std::thread::id m_SearchThread;
     std::atomic<std::int64_t> m_Clock{0};
     std::function<void(std::string_view)> m_OnListing;
 };
@@ -140,6 +152,24 @@ TEST(ReadAhead, ReadsFinishingInAnyOrderGiveWhatOneReaderGives) {
                     << r.row << ", seed " << seed << ", " << readers << " readers";
             }
         }
+    }
+}
+
+// A reader that runs out of memory leaves its directory to the search, which lists it
+// itself: nothing is lost, nothing changes.
+TEST(ReadAhead, ReadersOutOfMemoryChangeNothing) {
+    TempTree tree;
+    BuildProject(tree);
+    const ScopedCurrentDirectory inside(tree.Root() / "cwd");
+    const std::vector<std::string> paths = ProjectReferences(tree);
+    for (const std::string& parent : {tree.Path("proj/index.lst"), std::string()}) {
+        DorvaneSearchOptions options;
+        const std::vector<std::string> sequential = SearchTranscript(paths, parent, options);
+        DelayedFileSystem delayed(5, 200);
+        delayed.ReadersRunOutOfMemory();
+        const ScopedFileSystem installed(delayed);
+        options.Readers = 8;
+        EXPECT_EQ(SearchTranscript(paths, parent, options), sequential) << "parent '" << parent << "'";
     }
 }
 

@@ -1,6 +1,5 @@
 #include "search/ReadAhead.h"
 
-#include <system_error>
 #include <utility>
 
 #include "platform/PathSplit.h"
@@ -99,7 +98,7 @@ void ReadAhead::Start() {
     for (unsigned i = 0; i < m_Readers; ++i) {
         try {
             m_Threads.emplace_back([this] { ReaderLoop(); });
-        } catch (const std::system_error&) {
+        } catch (...) {
             break;  // fewer readers: the search goes on all the same
         }
     }
@@ -107,15 +106,20 @@ void ReadAhead::Start() {
 
 const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
     std::unique_lock<std::mutex> lock(m_Lock);
-    if (directory->state == Directory::State::Waiting) {
-        BeginRead(directory);
-        std::unique_ptr<platform::DirectoryListing> listing = NewListing();
-        lock.unlock();
-        const bool listed = List(*directory, *listing);
-        lock.lock();
-        FinishRead(directory, std::move(listing), listed);
+    // Waits while a reader lists it; a reader may also give it back unread.
+    while (directory->state == Directory::State::Waiting ||
+           directory->state == Directory::State::Reading) {
+        if (directory->state == Directory::State::Waiting) {
+            BeginRead(directory);
+            std::unique_ptr<platform::DirectoryListing> listing = NewListing();
+            lock.unlock();
+            const bool listed = List(*directory, *listing);
+            lock.lock();
+            FinishRead(directory, std::move(listing), listed);
+        } else {
+            m_Read.wait(lock);
+        }
     }
-    m_Read.wait(lock, [directory] { return directory->state != Directory::State::Reading; });
     Unhold(directory);
     directory->state = Directory::State::Taken;
     return directory->listing.get();
@@ -160,8 +164,10 @@ void ReadAhead::Skip(Directory* directory) {
     const std::lock_guard<std::mutex> lock(m_Lock);
     switch (directory->state) {
         case Directory::State::Waiting:
-            m_Queue.erase(directory->ownTurn);
-            directory->hasOwnTurn = false;
+            if (directory->hasOwnTurn) {
+                m_Queue.erase(directory->ownTurn);
+                directory->hasOwnTurn = false;
+            }
             directory->state = Directory::State::Skipped;
             break;
         case Directory::State::Reading:
@@ -204,19 +210,51 @@ void ReadAhead::ReaderLoop() {
         BeginRead(directory);
         directory->readByReader = true;
         ++m_Ahead;
-        std::unique_ptr<platform::DirectoryListing> listing = NewListing();
-        lock.unlock();
-        const bool listed = List(*directory, *listing);
-        lock.lock();
+        std::unique_ptr<platform::DirectoryListing> listing;
+        bool listed = false;
+        bool failed = false;
+        try {
+            listing = NewListing();
+            lock.unlock();
+            listed = List(*directory, *listing);
+        } catch (...) {
+            failed = true;  // memory ran out: the search lists it itself
+        }
+        if (!lock.owns_lock()) {
+            lock.lock();
+        }
         if (directory->abandoned) {
             --m_Ahead;
-            m_FreeListings.push_back(std::move(listing));
+            Recycle(std::move(listing));
             delete directory;
             m_WorkOrRoom.notify_one();
             continue;
         }
-        FinishRead(directory, std::move(listing), listed);
+        if (!failed) {
+            try {
+                FinishRead(directory, std::move(listing), listed);
+                continue;
+            } catch (...) {
+            }
+        }
+        GiveBack(directory);
     }
+}
+
+// A reader could not finish directory, for want of memory: nothing of the read is kept,
+// and the search lists the directory itself when it takes it.
+void ReadAhead::GiveBack(Directory* directory) {
+    for (std::unique_ptr<Directory>& subdirectory : directory->subdirectories) {
+        Drop(subdirectory.get());
+        if (subdirectory->abandoned) {
+            subdirectory.release();
+        }
+    }
+    directory->subdirectories.clear();
+    FreeListing(directory);
+    Unhold(directory);
+    directory->state = Directory::State::Waiting;  // without a turn: no reader takes it
+    m_Read.notify_one();
 }
 
 ReadAhead::Queue::iterator ReadAhead::FirstWaiting() {
@@ -231,6 +269,9 @@ ReadAhead::Queue::iterator ReadAhead::FirstWaiting() {
 // place, unless a walk planned a later one for them.
 void ReadAhead::BeginRead(Directory* directory) {
     directory->state = Directory::State::Reading;
+    if (!directory->hasOwnTurn) {
+        return;  // given back by a reader
+    }
     if (directory->walked && !directory->hasSubdirectoriesTurn) {
         directory->ownTurn->forSubdirectories = true;
         directory->subdirectoriesTurn = directory->ownTurn;
@@ -254,7 +295,7 @@ void ReadAhead::FinishRead(Directory* directory,
                            std::unique_ptr<platform::DirectoryListing> listing, bool listed) {
     directory->state = Directory::State::Read;
     if (directory->skipped) {
-        m_FreeListings.push_back(std::move(listing));
+        Recycle(std::move(listing));
         Unhold(directory);
         directory->state = Directory::State::Skipped;
         PlanSubdirectories(directory);  // takes its turn out of the queue
@@ -267,11 +308,17 @@ void ReadAhead::FinishRead(Directory* directory,
         }
         directory->listing = std::move(listing);
     } else {
-        m_FreeListings.push_back(std::move(listing));
+        Recycle(std::move(listing));
     }
     PlanSubdirectories(directory);
-    m_Read.notify_all();
-    m_WorkOrRoom.notify_all();
+    m_Read.notify_one();  // the search is the only one that waits for a read
+    // A reader for each new directory, as far as there are readers.
+    const std::size_t newWork = directory->subdirectories.size() < m_Readers
+                                    ? directory->subdirectories.size()
+                                    : m_Readers;
+    for (std::size_t i = 0; i < newWork; ++i) {
+        m_WorkOrRoom.notify_one();
+    }
 }
 
 // Queues the subdirectories of directory, just read, in its subdirectories' turn. An
@@ -283,7 +330,6 @@ void ReadAhead::PlanSubdirectories(Directory* directory) {
         return;
     }
     const Queue::iterator turn = directory->subdirectoriesTurn;
-    directory->hasSubdirectoriesTurn = false;
     if (directory->listing != nullptr && directory->walked && !RepeatsAnAncestor(*directory)) {
         const platform::DirectoryListing& listing = *directory->listing;
         const std::string& path = directory->path;
@@ -311,12 +357,14 @@ void ReadAhead::PlanSubdirectories(Directory* directory) {
             subdirectory->parent = directory;
             subdirectory->keepSubdirectories = true;
             subdirectory->walked = true;
-            subdirectory->ownTurn = m_Queue.insert(turn, Turn{subdirectory.get(), false});
-            subdirectory->hasOwnTurn = true;
             directory->subdirectories.push_back(std::move(subdirectory));
+            Directory* const added = directory->subdirectories.back().get();
+            added->ownTurn = m_Queue.insert(turn, Turn{added, false});
+            added->hasOwnTurn = true;
         }
     }
     m_Queue.erase(turn);
+    directory->hasSubdirectoriesTurn = false;
 }
 
 // Drops directory and everything below it: out of the queue, its listing freed, and, when
@@ -363,9 +411,16 @@ std::unique_ptr<platform::DirectoryListing> ReadAhead::NewListing() {
     return listing;
 }
 
-void ReadAhead::FreeListing(Directory* directory) {
-    if (directory->listing != nullptr) {
-        m_FreeListings.push_back(std::move(directory->listing));
+void ReadAhead::FreeListing(Directory* directory) { Recycle(std::move(directory->listing)); }
+
+// Keeps a listing for the next read, when there is room to keep it; else it goes.
+void ReadAhead::Recycle(std::unique_ptr<platform::DirectoryListing> listing) noexcept {
+    if (listing == nullptr) {
+        return;
+    }
+    try {
+        m_FreeListings.push_back(std::move(listing));
+    } catch (...) {
     }
 }
 

@@ -97,6 +97,8 @@ private:
     void PlanSubdirectories(Directory* directory);
     void Drop(Directory* directory);
     void Unhold(Directory* directory);
+    void GiveBack(Directory* directory);
+    void Recycle(std::unique_ptr<platform::DirectoryListing> listing) noexcept;
     std::unique_ptr<platform::DirectoryListing> NewListing();
     void FreeListing(Directory* directory);
 
