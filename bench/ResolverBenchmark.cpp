@@ -12,6 +12,7 @@
 //   floor/KIND                the floor walk
 //   resolve/KIND/CASE         one ResolveFile
 //   batch/KIND/COUNT          DorvaneResolveFiles of a reference list
+//   batch/tree/1000/candidates  DorvaneFindCandidates of the tree's reference list
 //   search/tree/absent        DorvaneResolveFile of the absent path, no limit set
 //   search/tree/absent/limit  the same with a time limit it never reaches: the check's cost
 
@@ -108,19 +109,32 @@ std::string FirstUnexpected(const Batch& batch, const std::vector<CVeskString>& 
     return std::string();
 }
 
-void ResolveBatch(benchmark::State& state, const Batch& batch) {
+// False, with the benchmark skipped, when the batch's list was not drawn.
+bool HasReferences(benchmark::State& state, const Batch& batch) {
     if (batch.references.empty()) {
         state.SkipWithError("no references: run dorvane-bench-references first (bench/run does)");
+        return false;
+    }
+    return true;
+}
+
+std::vector<CVeskString> PathsOf(const Batch& batch) {
+    std::vector<CVeskString> paths;
+    paths.reserve(batch.references.size());
+    for (const std::string& reference : batch.references) {
+        paths.emplace_back(reference.c_str());
+    }
+    return paths;
+}
+
+void ResolveBatch(benchmark::State& state, const Batch& batch) {
+    if (!HasReferences(state, batch)) {
         return;
     }
     for (auto _ : state) {
         CDorvane resolver;
         resolver.SetParentFilename(batch.parent.c_str());
-        std::vector<CVeskString> paths;
-        paths.reserve(batch.references.size());
-        for (const std::string& reference : batch.references) {
-            paths.emplace_back(reference.c_str());
-        }
+        std::vector<CVeskString> paths = PathsOf(batch);
         std::vector<DorvaneOutcome> outcomes(paths.size());
         if (!DorvaneResolveFiles(resolver, paths.data(), paths.size(), outcomes.data())) {
             state.SkipWithError("DorvaneResolveFiles failed");
@@ -131,6 +145,46 @@ void ResolveBatch(benchmark::State& state, const Batch& batch) {
             state.SkipWithError(("unexpected result for " + wrong).c_str());
             break;
         }
+    }
+}
+
+// What DorvaneFindCandidates found of a batch: each reference's first candidate, and how
+// many there were in all.
+struct FirstCandidates {
+    std::vector<std::string> first;
+    std::size_t count = 0;
+
+    static void Add(void* context, const DorvaneCandidateFile& candidate) {
+        auto* found = static_cast<FirstCandidates*>(context);
+        ++found->count;
+        if (candidate.Rank == 0) {
+            found->first[candidate.Index] = candidate.Path;
+        }
+    }
+};
+
+// Every candidate of each reference: the first must be what the batch answers.
+void FindCandidates(benchmark::State& state, const Batch& batch) {
+    if (!HasReferences(state, batch)) {
+        return;
+    }
+    for (auto _ : state) {
+        CDorvane resolver;
+        resolver.SetParentFilename(batch.parent.c_str());
+        std::vector<CVeskString> paths = PathsOf(batch);
+        std::vector<DorvaneOutcome> outcomes(paths.size());
+        FirstCandidates found;
+        found.first.resize(paths.size());
+        if (!DorvaneFindCandidates(resolver, paths.data(), paths.size(), &FirstCandidates::Add,
+                                   &found, outcomes.data())) {
+            state.SkipWithError("DorvaneFindCandidates failed");
+            break;
+        }
+        if (found.first != batch.expected) {
+            state.SkipWithError("a first candidate is not the batch's answer");
+            break;
+        }
+        state.counters["candidates"] = static_cast<double>(found.count);
     }
 }
 
@@ -164,8 +218,10 @@ void RegisterTreeBatches(const fs::path& directory,
     const auto configure = [](benchmark::internal::Benchmark* benchmark) {
         benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
     };
-    configure(benchmark::RegisterBenchmark("batch/tree/1000", ResolveBatch,
-                                           ReadBatch(directory / "references-1000.txt", root)));
+    const Batch references = ReadBatch(directory / "references-1000.txt", root);
+    configure(benchmark::RegisterBenchmark("batch/tree/1000", ResolveBatch, references));
+    configure(
+        benchmark::RegisterBenchmark("batch/tree/1000/candidates", FindCandidates, references));
     const Request absent{root + "index.lst", "/gone/dorvane/missing.txt", ""};
     const unsigned long anHour = 60ul * 60ul * 1000ul;
     configure(benchmark::RegisterBenchmark("search/tree/absent", SearchWithLimit, absent, 0ul));

@@ -221,6 +221,9 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--json") {
             request.json = true;
             resolveOptionGiven = true;
+        } else if (argument == "--all") {
+            request.all = true;
+            resolveOptionGiven = true;
         } else if (argument == "--explain") {
             request.explain = true;
             resolveOptionGiven = true;
@@ -292,6 +295,10 @@ const char* HelpText() {
            "                     instead of the directories below the parent's directory\n"
            "  --json             write one JSON object a line on standard output for every\n"
            "                     PATH (see below), and no line for a PATH on standard error\n"
+           "  --all              write every file that could stand for each PATH, one a\n"
+           "                     line, the answer first: one for each directory that holds\n"
+           "                     one, in the order they are tried, searching every place\n"
+           "                     and the whole tree; with --json, in an \"all\" array\n"
            "  --explain          for each PATH found, show on standard error the place that\n"
            "                     answered and every file that stood for the PATH there with\n"
            "                     the version it was read as, the chosen one marked\n"
@@ -329,9 +336,11 @@ const char* HelpText() {
            "--json writes, for every PATH in the order given, a line such as\n"
            "  {\"request\":\"a/t.dat\",\"outcome\":\"found\",\"path\":\"b/t.dat.3\"}\n"
            "with the outcome \"found\", \"not found\" or \"stopped\", and \"path\":null unless\n"
-           "found. The strings hold the exact bytes of the paths as UTF-8: valid UTF-8 as\n"
-           "it is; \", \\ and the control characters escaped; and each byte that is not part\n"
-           "of valid UTF-8, 0xXY, as the lone surrogate \\udcXY. In Python,\n"
+           "found; with --all also \"all\", the list of every candidate (for a stopped\n"
+           "PATH, those found before the stop). The strings hold the exact bytes of the\n"
+           "paths as UTF-8: valid UTF-8 as it is; \", \\ and the control characters\n"
+           "escaped; and each byte that is not part of valid UTF-8, 0xXY, as the lone\n"
+           "surrogate \\udcXY. In Python,\n"
            "json.loads(line)[\"path\"].encode(\"utf-8\", \"surrogateescape\") gives the bytes.\n"
            "\n"
            "--relink reads each LIST (a playlist such as M3U or M3U8, or any list of paths,\n"

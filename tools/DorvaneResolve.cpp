@@ -28,6 +28,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
     settings.base = request.base;
     settings.json = request.json;
     settings.explain = request.explain;
+    settings.all = request.all;
     settings.progressLine = request.progress == ProgressLineMode::Always ||
                             (request.progress == ProgressLineMode::WhenTerminal &&
                              dorvane::tool::platform::StandardErrorIsTerminal());

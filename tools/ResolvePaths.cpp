@@ -6,6 +6,7 @@
 #include <Dorvane/Dorvane.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,32 +22,85 @@ namespace dorvane::tool {
 
 namespace {
 
-// The result of one path as one JSON line on out, or as text: a path found as a line on
-// out, any other as a line on err. Each line goes out in one piece.
-void WriteResult(ResultStreams streams, bool json, std::string_view request, DorvaneOutcome outcome,
-                 std::string_view found, std::string& line) {
-    if (json) {
-        line.assign("{\"request\":");
-        AppendJsonString(line, request);
-        switch (outcome) {
-            case DorvaneOutcome::Found:
-                line += ",\"outcome\":\"found\",\"path\":";
-                AppendJsonString(line, found);
-                break;
-            case DorvaneOutcome::Stopped:
-                line += ",\"outcome\":\"stopped\",\"path\":null";
-                break;
-            default:
-                line += ",\"outcome\":\"not found\",\"path\":null";
+// The files that stood for each path of a batch, the answer first (--all).
+struct CandidateLists {
+    std::vector<std::vector<std::string>> files;  // one list a path of the batch
+    bool complete = true;                         // false when memory ran out keeping one
+
+    static void Add(void* context, const DorvaneCandidateFile& candidate) {
+        auto* lists = static_cast<CandidateLists*>(context);
+        try {
+            lists->files[candidate.Index].emplace_back(candidate.Path);
+        } catch (...) {  // nothing may leave a callback
+            lists->complete = false;
         }
-        line += "}\n";
-        std::fwrite(line.data(), 1, line.size(), streams.out);
-        return;
+    }
+};
+
+// Searches the batch, for every candidate when all is given; false when memory ran out.
+bool SearchBatch(CDorvane& resolver, std::vector<CVeskString>& batch,
+                 std::vector<DorvaneOutcome>& outcomes, const DorvaneSearchOptions& options,
+                 CandidateLists* all) {
+    if (all == nullptr) {
+        return DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options);
+    }
+    all->files.resize(batch.size());
+    return DorvaneFindCandidates(resolver, batch.data(), batch.size(), &CandidateLists::Add, all,
+                                 outcomes.data(), options) &&
+           all->complete;
+}
+
+// text as a line on stream, in one piece.
+void WriteLine(std::FILE* stream, std::string_view text, std::string& line) {
+    line.assign(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stream);
+}
+
+// The result of one path as one JSON line on out; with all (--all), every candidate of the
+// path in its "all" array.
+void WriteJsonResult(std::FILE* out, std::string_view request, DorvaneOutcome outcome,
+                     std::string_view found, const std::vector<std::string>* all,
+                     std::string& line) {
+    line.assign("{\"request\":");
+    AppendJsonString(line, request);
+    switch (outcome) {
+        case DorvaneOutcome::Found:
+            line += ",\"outcome\":\"found\",\"path\":";
+            AppendJsonString(line, found);
+            break;
+        case DorvaneOutcome::Stopped:
+            line += ",\"outcome\":\"stopped\",\"path\":null";
+            break;
+        default:
+            line += ",\"outcome\":\"not found\",\"path\":null";
+    }
+    if (all != nullptr) {
+        line += ",\"all\":[";
+        for (std::size_t i = 0; i < all->size(); ++i) {
+            line += i == 0 ? "" : ",";
+            AppendJsonString(line, (*all)[i]);
+        }
+        line += ']';
+    }
+    line += "}\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+}
+
+// The result of one path as text: a path found as a line on out, any other as a line on
+// err; with all (--all), every candidate of the path as a line on out first. Each line
+// goes out in one piece.
+void WriteTextResult(ResultStreams streams, std::string_view request, DorvaneOutcome outcome,
+                     std::string_view found, const std::vector<std::string>* all,
+                     std::string& line) {
+    if (all != nullptr) {
+        for (const std::string& file : *all) {
+            WriteLine(streams.out, file, line);
+        }
+    } else if (outcome == DorvaneOutcome::Found) {
+        WriteLine(streams.out, found, line);
     }
     if (outcome == DorvaneOutcome::Found) {
-        line.assign(found);
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), streams.out);
         return;
     }
     line.assign(outcome == DorvaneOutcome::Stopped ? "stopped: " : "not found: ");
@@ -92,6 +146,8 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
         options.ExplainContext = &explanations;
     }
     std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::NotFound);
+    CandidateLists candidates;
+    CandidateLists* all = settings.all ? &candidates : nullptr;
     bool searched = true;
     if (settings.timeoutMilliseconds != 0) {
         options.TimeLimitMilliseconds =
@@ -106,8 +162,7 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
             searched = false;
         }
     }
-    if (searched &&
-        !DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options)) {
+    if (searched && !SearchBatch(resolver, batch, outcomes, options, all)) {
         progressLine.Erase();
         std::fputs("dorvane-resolve: out of memory\n", streams.err);
         return kSomeNotFound;
@@ -117,20 +172,32 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     bool anyNotFound = false;
     bool anyStopped = false;
     std::string line;
+    const std::vector<std::string> none;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::size_t b = inBatch[i];
         const DorvaneOutcome outcome = b != SIZE_MAX ? outcomes[b] : DorvaneOutcome::NotFound;
         anyNotFound = anyNotFound || outcome == DorvaneOutcome::NotFound;
         anyStopped = anyStopped || outcome == DorvaneOutcome::Stopped;
+        const std::vector<std::string>* pathsAll = nullptr;
+        if (all != nullptr) {
+            pathsAll = b != SIZE_MAX && !all->files.empty() ? &all->files[b] : &none;
+        }
         std::string_view found;
         if (outcome == DorvaneOutcome::Found) {
-            found = std::string_view(batch[b], static_cast<std::size_t>(batch[b].GetLength()));
+            found =
+                pathsAll != nullptr
+                    ? std::string_view(pathsAll->front())
+                    : std::string_view(batch[b], static_cast<std::size_t>(batch[b].GetLength()));
             if (settings.explain) {
                 std::fflush(streams.out);  // as for the lines of paths not found
                 explanations.Write(streams.err, b, paths[i]);
             }
         }
-        WriteResult(streams, settings.json, paths[i], outcome, found, line);
+        if (settings.json) {
+            WriteJsonResult(streams.out, paths[i], outcome, found, pathsAll, line);
+        } else {
+            WriteTextResult(streams, paths[i], outcome, found, pathsAll, line);
+        }
     }
     const bool written = AllWritten(streams.out, streams.err, "the results");
     if (InterruptCatcher::Interrupted()) {

@@ -24,6 +24,7 @@ struct ResolveSettings {
     std::string base;                              // empty: below the parent's directory
     bool json = false;                             // JSON lines (JsonText.h) instead of text
     bool explain = false;                          // an explanation before each path found
+    bool all = false;                              // every candidate, not only the answer
     bool progressLine = false;                     // draw the progress line on err
     unsigned long timeoutMilliseconds = 0;         // counted from start; 0: no limit
     unsigned readers = 1;                          // directories listed at once
@@ -31,7 +32,9 @@ struct ResolveSettings {
 };
 
 // Resolves the paths together, beside the parent, each as one ResolveFile of it would,
-// and reports each in the order given, after the whole search. Ctrl-C while it runs
+// and reports each in the order given, after the whole search. With all, it reports
+// every candidate of each path, the answer first, and a path whose search was stopped
+// the candidates found before the stop. Ctrl-C while it runs
 // stops the search at the next directory; what was settled is still reported. Returns
 // the exit status (ExitStatus.h).
 int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& settings,

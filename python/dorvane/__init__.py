@@ -12,6 +12,7 @@ those of the C++ class ``CDorvane`` with the same parent::
     resolver = dorvane.Resolver(parent="proj/index.lst", time_limit=5.0)
     resolver.resolve("old/data/table.dat")           # 'proj/table.dat.3'
     resolver.resolve_many([b"table.dat", "gone.txt"])  # [b'proj/table.dat.3', None]
+    resolver.candidates("old/data/table.dat")       # ['proj/table.dat.3', 'proj/b/table.dat']
 
 Paths are ``str``, ``bytes`` or path-like objects, and each answer has its path's type:
 ``str`` in, ``str`` out; ``bytes`` in, ``bytes`` out. A ``str`` is encoded as the library
@@ -46,6 +47,10 @@ __version__ = "1.1.0"
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 #: A path found (of its request's type), or None.
 Answer = Optional[Union[str, bytes]]
+#: Every file that could stand for a path (of its request's type), the answer first.
+Candidates = List[Union[str, bytes]]
+#: What a call had found when it was stopped: an answer or a list of candidates a path.
+Found = Union[List[Answer], List[Candidates]]
 #: Told (directories listed, paths settled, paths in the call) after every directory a
 #: search lists; returns true to stop the search.
 ProgressCallable = Callable[[int, int, int], object]
@@ -55,10 +60,10 @@ class _CarriesAnswers(BaseException):
     """An exception that ends a call and hands on what the call had found."""
 
     def __init__(
-        self, message: str, answers: Optional[List[Answer]] = None, stopped: Iterable[int] = ()
+        self, message: str, answers: Optional[Found] = None, stopped: Iterable[int] = ()
     ) -> None:
         super().__init__(message)
-        self.answers: Optional[List[Answer]] = answers
+        self.answers: Optional[Found] = answers
         self.stopped: List[int] = list(stopped)
 
 
@@ -68,7 +73,9 @@ class SearchStopped(_CarriesAnswers, Exception):
     ``answers`` holds, for :meth:`Resolver.resolve_many`, one entry per path: the path
     found, or None for a path not found and for a path whose answer was not certain yet;
     ``stopped`` holds the indices of the latter. For :meth:`Resolver.resolve` ``answers``
-    is None and ``stopped`` is ``[0]``.
+    is None and ``stopped`` is ``[0]``. For :meth:`Resolver.candidates_many` and
+    :meth:`Resolver.candidates` ``answers`` holds each path's list of candidates; a stopped
+    path's holds those found before the stop, the first of its full list.
     """
 
 
@@ -108,6 +115,17 @@ def _encode(path: Path) -> tuple[bytes, bool]:
     if b"\0" in data:
         raise ValueError(f"embedded null byte in the path {path!r}")
     return data, isinstance(value, str)
+
+
+def _requests(
+    paths: Iterable[Path], method: str
+) -> Tuple[List[Tuple[bytes, bool]], "ctypes.Array[ctypes.c_char_p]"]:
+    """The encoded paths of a call over many, and the array of them for the library. A
+    single path (a ``str``, ``bytes`` or path-like object) is refused: it is no list."""
+    if isinstance(paths, (str, bytes, bytearray, memoryview, os.PathLike)):
+        raise TypeError(f"{method} takes an iterable of paths, not one {type(paths).__name__}")
+    requests = [_encode(path) for path in paths]
+    return requests, (ctypes.c_char_p * len(requests))(*(data for data, _ in requests))
 
 
 def _milliseconds(time_limit: Optional[float]) -> int:
@@ -210,7 +228,7 @@ class _InterruptNote:
         if self._state.interrupt is None:
             self._state.interrupt = (signum, frame)
 
-    def deliver(self, answers: Optional[List[Answer]], stopped: Iterable[int]) -> None:
+    def deliver(self, answers: Optional[Found], stopped: Iterable[int]) -> None:
         """Hands a noted SIGINT on: Python's own handler becomes :class:`SearchInterrupted`
         with the answers; any other handler is called as the signal would have called it."""
         if self._state.interrupt is None:
@@ -265,7 +283,7 @@ class _Call:
         self._interrupts.__exit__()
         _current.state = self._outer
 
-    def raise_pending(self, answers: Optional[List[Answer]], stopped: Iterable[int]) -> None:
+    def raise_pending(self, answers: Optional[Found], stopped: Iterable[int]) -> None:
         """Raises what stopped the call from its callbacks: Ctrl-C first, since the user
         asked for it, then what a callback raised."""
         self._interrupts.deliver(answers, stopped)
@@ -363,12 +381,7 @@ class Resolver:
         (a ``str``, ``bytes`` or path-like object) is refused with :class:`TypeError`: it
         is no list of paths.
         """
-        if isinstance(paths, (str, bytes, bytearray, memoryview, os.PathLike)):
-            raise TypeError(
-                f"resolve_many takes an iterable of paths, not one {type(paths).__name__}"
-            )
-        requests = [_encode(path) for path in paths]
-        array = (ctypes.c_char_p * len(requests))(*(data for data, _ in requests))
+        requests, array = _requests(paths, "resolve_many")
         reported: List[Optional[bytes]] = [None] * len(requests)
         stopped: List[int] = []
         call = _Call()
@@ -400,6 +413,69 @@ class Resolver:
             raise SearchStopped(
                 f"the search was stopped before {len(stopped)} of {len(requests)} paths "
                 "were resolved",
+                answers,
+                stopped,
+            )
+        return answers
+
+    def candidates(self, path: Path) -> Candidates:
+        """Every file that could stand for path, of path's type: one for each directory that
+        holds a readable file for it (its highest version there), in the order
+        :meth:`resolve` tries them, so that the first is what :meth:`resolve` answers.
+        Empty when there is none.
+
+        It searches every place and the whole tree below the base. Raises
+        :class:`SearchStopped` when the time limit or the progress callable ended the
+        search first, and :class:`SearchInterrupted` after Ctrl-C; their ``answers[0]``
+        holds the candidates found until then.
+        """
+        return self.candidates_many([path])[0]
+
+    def candidates_many(self, paths: Iterable[Path]) -> List[Candidates]:
+        """The candidates of many paths, in their order, each list as :meth:`candidates`
+        gives it, for one search of every place and one walk below each base.
+
+        Raises :class:`SearchStopped`, which carries the lists found so far, when the time
+        limit or the progress callable ended the search first, and
+        :class:`SearchInterrupted`, which carries them too, after Ctrl-C.
+        """
+        requests, array = _requests(paths, "candidates_many")
+        found: List[List[bytes]] = [[] for _ in requests]
+        stopped: List[int] = []
+        call = _Call()
+
+        def collect(_user: Optional[int], index: int, _rank: int, _place: int, path: bytes) -> None:
+            try:
+                found[index].append(path)
+            except BaseException as error:
+                call.state.keep(error)
+
+        def note(_user: Optional[int], index: int, status: int, _found: Optional[bytes]) -> None:
+            try:
+                if status == STOPPED:
+                    stopped.append(index)
+            except BaseException as error:
+                call.state.keep(error)
+
+        with call:
+            status = self._library.dorvane_find_candidates(
+                self._open_handle(),
+                array,
+                len(requests),
+                _library.CANDIDATE_FUNCTION(collect),
+                _library.RESULT_FUNCTION(note),
+                None,
+            )
+        answers: List[Candidates] = [
+            [_decode_text(path) if as_text else path for path in files]
+            for files, (_, as_text) in zip(found, requests)
+        ]
+        call.raise_pending(answers, stopped)
+        _raise_for(status)
+        if status == STOPPED:
+            raise SearchStopped(
+                f"the search was stopped before the candidates of {len(stopped)} of "
+                f"{len(requests)} paths were all found",
                 answers,
                 stopped,
             )

@@ -51,6 +51,10 @@ RESULT_FUNCTION = ctypes.CFUNCTYPE(
     None, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_int, ctypes.c_char_p
 )
 
+CANDIDATE_FUNCTION = ctypes.CFUNCTYPE(
+    None, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_size_t, ctypes.c_int, ctypes.c_char_p
+)
+
 ULONG_MAX = ctypes.c_ulong(-1).value
 
 _SYSTEM_NAMES = {
@@ -121,6 +125,17 @@ def _declare(library: ctypes.CDLL) -> None:
                 resolver,
                 ctypes.POINTER(ctypes.c_char_p),
                 ctypes.c_size_t,
+                RESULT_FUNCTION,
+                ctypes.c_void_p,
+            ],
+        ),
+        "dorvane_find_candidates": (
+            ctypes.c_int,
+            [
+                resolver,
+                ctypes.POINTER(ctypes.c_char_p),
+                ctypes.c_size_t,
+                CANDIDATE_FUNCTION,
                 RESULT_FUNCTION,
                 ctypes.c_void_p,
             ],

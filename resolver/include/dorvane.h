@@ -152,6 +152,31 @@ DORVANE_C_API int DORVANE_CALL dorvane_resolve_many(dorvane_resolver* resolver,
                                                     const char* const* paths, size_t count,
                                                     dorvane_result_fn fn, void* user);
 
+/* Called by dorvane_find_candidates for every candidate of a path: a directory that holds
+   a readable file standing for paths[index], with found the file that would be chosen
+   there (its highest version), valid during this call of fn only. rank counts the path's
+   candidates from 0, which is the path's answer; place is the first place that looked in
+   the directory: 1 the path's own directory, 2 the parent's, 3 the current directory, 4 a
+   directory below the base. */
+typedef void(DORVANE_CALL* dorvane_candidate_fn)(void* user, size_t index, size_t rank, int place,
+                                                 const char* found);
+
+/* Finds, for each of count paths, every directory that holds a readable file standing for
+   it, in the order dorvane_resolve tries them (the path's own directory, the parent's, the
+   current one, then every directory below the base in the walk's order), each directory
+   once even when two places name it; the first is what dorvane_resolve answers. Every
+   place and the whole tree below each base are searched, once for all the paths. When
+   the search is over, for each index in order, candidate_fn is called for each of the
+   path's candidates in rank order, then result_fn, when not null, with the path's status:
+   DORVANE_FOUND and its first candidate, DORVANE_NOT_FOUND, or DORVANE_STOPPED when the
+   time limit or the progress callback ended the search before the path's list was
+   complete (the candidates reported are then its beginning). Returns and checks its
+   arguments as dorvane_resolve_many does, candidate_fn in place of fn. */
+DORVANE_C_API int DORVANE_CALL dorvane_find_candidates(dorvane_resolver* resolver,
+                                                       const char* const* paths, size_t count,
+                                                       dorvane_candidate_fn candidate_fn,
+                                                       dorvane_result_fn result_fn, void* user);
+
 /* Frees a string the library handed out; null is fine. */
 DORVANE_C_API void DORVANE_CALL dorvane_free(void* memory);
 

@@ -4,6 +4,7 @@
 
 #include <dorvane.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,9 +46,10 @@ bool ReportProgress(void* context, const Progress& progress) {
 }
 
 // Answers every path with the resolver's settings as they are now: a callback that
-// changes the resolver changes only later calls. Throws what the engine throws.
+// changes the resolver changes only later calls. With every, it looks for every candidate.
+// Throws what the engine throws.
 void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_view>& paths,
-               Answers& answers) {
+               Answers& answers, CandidateSink* every = nullptr) {
     ProgressTarget target{resolver.progress, resolver.progressUser};
     dorvane::SearchSettings settings;
     settings.parent = resolver.parent;
@@ -58,7 +60,75 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
         settings.limits.progressContext = &target;
     }
     settings.readers = resolver.readers;
+    settings.every = every;
     dorvane::RunSearch(settings, paths, answers);
+}
+
+// The candidates of a search, kept until it is over and then told path by path.
+class CandidateStore final : public CandidateSink {
+public:
+    void Candidate(std::size_t index, std::size_t, Place place, std::string_view directory,
+                   std::string_view entryName) override {
+        m_Candidates.push_back(Stored{index, m_Text.size(), static_cast<int>(place)});
+        m_Text.append(directory);
+        m_Text.append(entryName);
+        m_Text.push_back('\0');
+    }
+
+    // Orders the candidates by path; each path's stay in the order they came, their rank.
+    void SortByPath() {
+        std::stable_sort(m_Candidates.begin(), m_Candidates.end(),
+                         [](const Stored& a, const Stored& b) { return a.index < b.index; });
+    }
+
+    // Calls fn for each candidate of path index, in rank order; next is where the path's
+    // candidates begin in the sorted store and is moved past them. Allocates nothing.
+    void Report(std::size_t index, std::size_t& next, dorvane_candidate_fn fn, void* user) const {
+        for (std::size_t rank = 0; next < m_Candidates.size() && m_Candidates[next].index == index;
+             ++next, ++rank) {
+            const Stored& stored = m_Candidates[next];
+            fn(user, index, rank, stored.place, m_Text.c_str() + stored.offset);
+        }
+    }
+
+private:
+    struct Stored {
+        std::size_t index;
+        std::size_t offset;  // of the file in m_Text
+        int place;
+    };
+    std::vector<Stored> m_Candidates;
+    std::string m_Text;  // the files, each ending in a zero byte
+};
+
+// The status of a call over many paths: found when all were, stopped when any was.
+class BatchStatus {
+public:
+    // Takes in one path's outcome and returns its status.
+    int Add(Outcome outcome) {
+        const int status = dorvane::PublicOutcome(outcome);
+        m_AllFound = m_AllFound && status == DORVANE_FOUND;
+        m_AnyStopped = m_AnyStopped || status == DORVANE_STOPPED;
+        return status;
+    }
+    int Status() const {
+        if (m_AnyStopped) {
+            return DORVANE_STOPPED;
+        }
+        return m_AllFound ? DORVANE_FOUND : DORVANE_NOT_FOUND;
+    }
+
+private:
+    bool m_AllFound = true;
+    bool m_AnyStopped = false;
+};
+
+// True when paths holds count paths, none of them null (with count 0 it may be null).
+bool PathsAreValid(const char* const* paths, std::size_t count) {
+    if (paths == nullptr) {
+        return count == 0;
+    }
+    return std::none_of(paths, paths + count, [](const char* path) { return path == nullptr; });
 }
 
 // A copy of text in memory that dorvane_free releases; null when memory ran out.
@@ -168,31 +238,47 @@ int dorvane_resolve(dorvane_resolver* resolver, const char* path, char** found) 
 
 int dorvane_resolve_many(dorvane_resolver* resolver, const char* const* paths, size_t count,
                          dorvane_result_fn fn, void* user) {
-    if (resolver == nullptr || fn == nullptr || (paths == nullptr && count != 0)) {
+    if (resolver == nullptr || fn == nullptr || !PathsAreValid(paths, count)) {
         return DORVANE_E_INVALID;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (paths[i] == nullptr) {
-            return DORVANE_E_INVALID;
-        }
     }
     try {
         const std::vector<std::string_view> requests(paths, paths + count);
         Answers answers(count);
         RunSearch(*resolver, requests, answers);
         // Reporting allocates nothing, so once it starts the call cannot fail.
-        bool allFound = true;
-        bool anyStopped = false;
+        BatchStatus batch;
         for (std::size_t i = 0; i < count; ++i) {
-            const int status = dorvane::PublicOutcome(answers.OutcomeOf(i));
-            allFound = allFound && status == DORVANE_FOUND;
-            anyStopped = anyStopped || status == DORVANE_STOPPED;
+            const int status = batch.Add(answers.OutcomeOf(i));
             fn(user, i, status, status == DORVANE_FOUND ? answers.Found(i) : nullptr);
         }
-        if (anyStopped) {
-            return DORVANE_STOPPED;
+        return batch.Status();
+    } catch (...) {
+        return DORVANE_E_NOMEM;
+    }
+}
+
+int dorvane_find_candidates(dorvane_resolver* resolver, const char* const* paths, size_t count,
+                            dorvane_candidate_fn candidate_fn, dorvane_result_fn result_fn,
+                            void* user) {
+    if (resolver == nullptr || candidate_fn == nullptr || !PathsAreValid(paths, count)) {
+        return DORVANE_E_INVALID;
+    }
+    try {
+        const std::vector<std::string_view> requests(paths, paths + count);
+        Answers answers(count);
+        CandidateStore candidates;
+        RunSearch(*resolver, requests, answers, &candidates);
+        candidates.SortByPath();
+        BatchStatus batch;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int status = batch.Add(answers.OutcomeOf(i));
+            candidates.Report(i, next, candidate_fn, user);
+            if (result_fn != nullptr) {
+                result_fn(user, i, status, status == DORVANE_FOUND ? answers.Found(i) : nullptr);
+            }
         }
-        return allFound ? DORVANE_FOUND : DORVANE_NOT_FOUND;
+        return batch.Status();
     } catch (...) {
         return DORVANE_E_NOMEM;
     }

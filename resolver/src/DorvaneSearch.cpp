@@ -49,15 +49,67 @@ private:
     const DorvaneSearchOptions& m_Options;
 };
 
-}  // namespace
+// Hands every candidate the engine finds to the host's callback in the header's terms.
+class CandidatesToHost final : public CandidateSink {
+public:
+    CandidatesToHost(DorvaneCandidateCallback callback, void* context)
+        : m_Callback(callback), m_Context(context) {}
 
-bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t count,
-                         DorvaneOutcome* outcomes, const DorvaneSearchOptions& options) {
+    void Candidate(std::size_t index, std::size_t rank, Place place, std::string_view directory,
+                   std::string_view entryName) override {
+        m_Path.assign(directory);
+        m_Path.append(entryName);
+        m_Callback(m_Context, DorvaneCandidateFile{index, rank, static_cast<DorvanePlace>(place),
+                                                   m_Path.c_str()});
+    }
+
+private:
+    DorvaneCandidateCallback m_Callback;
+    void* m_Context;
+    std::string m_Path;  // the file, ending in a zero byte for the host
+};
+
+// Runs the engine over count paths (not null) with the resolver's parent and the options,
+// looking for every candidate when every is given. Throws what the engine throws.
+void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
+               const DorvaneSearchOptions& options, CandidateSink* every, Answers& answers) {
+    std::vector<std::string_view> requests(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        requests[i] = dorvane::View(paths[i]);
+    }
+    const CVeskString parent = resolver.GetParentFilename();
+    ExplainToHost explainer(options);
+    dorvane::SearchSettings settings;
+    settings.parent = dorvane::View(parent);
+    settings.base = options.Base != nullptr ? options.Base : "";
+    settings.limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
+    if (options.Progress != nullptr) {
+        settings.limits.progress = &ReportProgress;
+        settings.limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
+    }
+    settings.readers = options.Readers;
+    settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
+    settings.every = every;
+    dorvane::RunSearch(settings, requests, answers);
+}
+
+void ClearOutcomes(DorvaneOutcome* outcomes, std::size_t count) {
     if (outcomes != nullptr) {
         for (std::size_t i = 0; i < count; ++i) {
             outcomes[i] = DorvaneOutcome::NotFound;
         }
     }
+}
+
+DorvaneOutcome OutcomeOf(const Answers& answers, std::size_t index) {
+    return static_cast<DorvaneOutcome>(dorvane::PublicOutcome(answers.OutcomeOf(index)));
+}
+
+}  // namespace
+
+bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t count,
+                         DorvaneOutcome* outcomes, const DorvaneSearchOptions& options) {
+    ClearOutcomes(outcomes, count);
     if (count == 0) {
         return true;
     }
@@ -65,24 +117,8 @@ bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t cou
         return false;
     }
     try {
-        std::vector<std::string_view> requests(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            requests[i] = dorvane::View(paths[i]);
-        }
-        const CVeskString parent = resolver.GetParentFilename();
-        ExplainToHost explainer(options);
-        dorvane::SearchSettings settings;
-        settings.parent = dorvane::View(parent);
-        settings.base = options.Base != nullptr ? options.Base : "";
-        settings.limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
-        if (options.Progress != nullptr) {
-            settings.limits.progress = &ReportProgress;
-            settings.limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
-        }
-        settings.readers = options.Readers;
-        settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
         Answers answers(count);
-        dorvane::RunSearch(settings, requests, answers);
+        RunSearch(resolver, paths, count, options, nullptr, answers);
         // Each outcome is written only once its path is, so that they agree even when
         // memory runs out half way.
         for (std::size_t i = 0; i < count; ++i) {
@@ -90,8 +126,32 @@ bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t cou
                 paths[i] = answers.Found(i);
             }
             if (outcomes != nullptr) {
-                outcomes[i] =
-                    static_cast<DorvaneOutcome>(dorvane::PublicOutcome(answers.OutcomeOf(i)));
+                outcomes[i] = OutcomeOf(answers, i);
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool DorvaneFindCandidates(CDorvane& resolver, const CVeskString* paths, std::size_t count,
+                           DorvaneCandidateCallback candidate, void* context,
+                           DorvaneOutcome* outcomes, const DorvaneSearchOptions& options) {
+    ClearOutcomes(outcomes, count);
+    if (candidate == nullptr || (paths == nullptr && count != 0)) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    try {
+        Answers answers(count);
+        CandidatesToHost sink(candidate, context);
+        RunSearch(resolver, paths, count, options, &sink, answers);
+        if (outcomes != nullptr) {
+            for (std::size_t i = 0; i < count; ++i) {
+                outcomes[i] = OutcomeOf(answers, i);
             }
         }
         return true;

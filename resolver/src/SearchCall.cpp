@@ -25,6 +25,9 @@ void RunSearch(const SearchSettings& settings, const std::vector<std::string_vie
     search::SearchControl control(settings.limits, paths.size());
     search::Search search(settings.parent, control, settings.explainer, settings.readers);
     search.SetBase(settings.base);
+    if (settings.every != nullptr) {
+        search.ReportEveryCandidate(*settings.every);
+    }
     search.Run(paths, search::Place::BelowBase, answers);
 }
 

@@ -20,6 +20,7 @@ struct SearchSettings {
     search::Limits limits;
     unsigned readers = 0;                    // 0 or 1: the calling thread alone
     search::Explainer* explainer = nullptr;  // null: nobody asks why
+    search::CandidateSink* every = nullptr;  // not null: every candidate, told to it
 };
 
 // Answers every path through all four places. Throws only what memory running out throws.

@@ -442,6 +442,116 @@ static void test_base(dorvane_test_tree* tree) {
     dorvane_resolver_free(resolver);
 }
 
+/* What dorvane_find_candidates reported: every call in the order it came. */
+#define MAX_EVENTS 32
+typedef struct candidate_log {
+    size_t count;
+    struct {
+        int is_result;
+        size_t index;
+        size_t rank;
+        int place; /* or the status of a result */
+        char found[MAX_TEXT];
+    } events[MAX_EVENTS];
+} candidate_log;
+
+static void log_event(candidate_log* log, int is_result, size_t index, size_t rank, int place,
+                      const char* found) {
+    if (log->count < MAX_EVENTS) {
+        log->events[log->count].is_result = is_result;
+        log->events[log->count].index = index;
+        log->events[log->count].rank = rank;
+        log->events[log->count].place = place;
+        log->events[log->count].found[0] = '\0';
+        if (found != NULL && strlen(found) < MAX_TEXT) {
+            strcpy(log->events[log->count].found, found);
+        }
+    }
+    ++log->count;
+}
+
+static void log_candidate(void* user, size_t index, size_t rank, int place, const char* found) {
+    log_event((candidate_log*)user, 0, index, rank, place, found);
+}
+
+static void log_result(void* user, size_t index, int status, const char* found) {
+    log_event((candidate_log*)user, 1, index, 0, status, found);
+}
+
+/* A path's candidates come in rank order with the places they were found at, then its
+   result; paths in index order. */
+static void test_candidates(dorvane_test_tree* tree) {
+    const char* files[] = {"own/report.txt.2", "proj/index.lst",      "proj/report.txt",
+                           "cwd/report.txt.1", "proj/a/report.txt.3", "proj/b/report.txt"};
+    const char* paths[3];
+    const char* with_null[1];
+    const int places[] = {1, 2, 3, 4, 4};
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    candidate_log log;
+    watch w;
+    char* answer = NULL;
+    size_t i;
+    for (i = 0; i < sizeof files / sizeof files[0]; ++i) {
+        EXPECT(dorvane_test_tree_file(tree, files[i]), files[i]);
+    }
+    EXPECT(dorvane_test_tree_enter(tree, "cwd"), "entering cwd");
+    paths[0] = dorvane_test_tree_path(tree, "own/report.txt");
+    paths[1] = "";
+    paths[2] = dorvane_test_tree_path(tree, "own/gone.txt");
+    with_null[0] = NULL;
+    EXPECT(
+        dorvane_set_parent(resolver, dorvane_test_tree_path(tree, "proj/index.lst")) == DORVANE_OK,
+        "set_parent");
+
+    memset(&log, 0, sizeof log);
+    EXPECT(dorvane_find_candidates(NULL, paths, 3, log_candidate, log_result, &log) ==
+               DORVANE_E_INVALID,
+           "find_candidates, null resolver");
+    EXPECT(dorvane_find_candidates(resolver, paths, 3, NULL, log_result, &log) == DORVANE_E_INVALID,
+           "find_candidates, null candidate_fn");
+    EXPECT(dorvane_find_candidates(resolver, with_null, 1, log_candidate, log_result, &log) ==
+               DORVANE_E_INVALID,
+           "find_candidates, a null path");
+    EXPECT(dorvane_find_candidates(resolver, NULL, 0, log_candidate, NULL, &log) == DORVANE_FOUND,
+           "find_candidates, no paths");
+    EXPECT(log.count == 0, "nothing is reported on an error or without paths");
+
+    EXPECT(dorvane_find_candidates(resolver, paths, 3, log_candidate, log_result, &log) ==
+               DORVANE_NOT_FOUND,
+           "find_candidates, some not found");
+    EXPECT(log.count == 8, "five candidates, then three results");
+    EXPECT(dorvane_resolve(resolver, paths[0], &answer) == DORVANE_FOUND, "resolve");
+    for (i = 0; i < 5 && i < log.count; ++i) {
+        EXPECT(!log.events[i].is_result && log.events[i].index == 0 && log.events[i].rank == i &&
+                   log.events[i].place == places[i],
+               "a candidate of the first path, in rank order, with its place");
+    }
+    EXPECT(same_text(log.events[0].found, answer), "the first candidate is the answer");
+    EXPECT(same_text(log.events[0].found, dorvane_test_tree_path(tree, "own/report.txt.2")),
+           "the highest version in the first directory");
+    EXPECT(log.events[5].is_result && log.events[5].index == 0 &&
+               log.events[5].place == DORVANE_FOUND && same_text(log.events[5].found, answer),
+           "the first path's result follows its candidates");
+    EXPECT(log.events[6].is_result && log.events[6].index == 1 &&
+               log.events[6].place == DORVANE_NOT_FOUND && log.events[6].found[0] == '\0',
+           "the empty path");
+    EXPECT(log.events[7].is_result && log.events[7].index == 2 &&
+               log.events[7].place == DORVANE_NOT_FOUND,
+           "a path found nowhere");
+    dorvane_free(answer);
+
+    /* Stopped after the first directory: the candidate found there, the path stopped. */
+    watch_init(&w, 1, 0);
+    EXPECT(dorvane_set_progress(resolver, on_progress, &w) == DORVANE_OK, "set_progress");
+    memset(&log, 0, sizeof log);
+    EXPECT(
+        dorvane_find_candidates(resolver, paths, 1, log_candidate, NULL, &log) == DORVANE_STOPPED,
+        "find_candidates, stopped");
+    EXPECT(log.count == 1 && log.events[0].place == 1 && w.calls == 1,
+           "what the first directory held, and no result without result_fn");
+    dorvane_resolver_free(resolver);
+}
+
 int main(void) {
     struct {
         const char* name;
@@ -452,6 +562,7 @@ int main(void) {
         {"progress", test_progress},
         {"time limit", test_time_limit},
         {"base", test_base},
+        {"candidates", test_candidates},
     };
     size_t i;
     test_version();

@@ -182,6 +182,47 @@ def test_resolve_many_answers_in_order_each_of_its_paths_type(project: pathlib.P
         assert ahead.resolve_many(paths) == resolver.resolve_many(paths), readers
 
 
+def test_candidates_come_in_the_order_of_the_places_each_directory_once(
+    project: pathlib.Path,
+) -> None:
+    # own/ is also the current directory: it answers at place 1 and not again at place 3.
+    for name in ["own/table.dat.2", "proj/sub/table.dat", "proj/sub/deeper/TABLE.DAT.7"]:
+        (project / name).parent.mkdir(parents=True, exist_ok=True)
+        (project / name).write_text(name + "\n")
+    os.chdir(project / "own")
+    resolver = dorvane.Resolver(parent=project / "proj/index.lst")
+    expected = [
+        str(project / "own/table.dat.2"),
+        str(project / "proj/table.dat.3"),
+        str(project / "proj/sub/table.dat"),
+        str(project / "proj/sub/deeper/TABLE.DAT.7"),
+    ]
+    request = str(project / "own/table.dat")
+    assert resolver.candidates(request) == expected
+    assert resolver.candidates(request)[0] == resolver.resolve(request)
+    assert resolver.candidates(os.fsencode(request)) == [os.fsencode(path) for path in expected]
+    assert resolver.candidates_many([request, "gone.txt", "", request]) == [
+        expected,
+        [],
+        [],
+        expected,
+    ]
+    assert resolver.candidates_many([]) == []
+
+
+def test_a_stopped_search_for_candidates_carries_those_found_first(
+    project: pathlib.Path,
+) -> None:
+    resolver = dorvane.Resolver(
+        parent="proj/index.lst", progress=lambda directories, *_: directories == 2
+    )
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        resolver.candidates_many(["own/one.txt", "own/table.dat"])
+    # own/ answered the first path, proj/ the second, before the walk below proj/.
+    assert stopped.value.answers == [["own/one.txt"], ["proj/table.dat.3"]]
+    assert stopped.value.stopped == [0, 1]
+
+
 def test_a_time_limit_stops_after_the_first_directory(project: pathlib.Path) -> None:
     # The progress callable takes longer than the limit and never stops by itself, so the
     # limit ends the search after the first directory, own/, which answers own/one.txt.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "DorvaneProbe.h"
 #include "PosixForTests.h"
 #include "ReferenceResolver.h"
@@ -294,9 +296,8 @@ TEST(Differential, ReadAheadGivesWhatOneReaderGives) {
             tree.Root() / directories[dice.Below(directories.size())]);
         for (int round = 0; round < 4; ++round) {
             const std::string parent =
-                round % 2 == 0
-                    ? tree.Dir(directories[dice.Below(directories.size())]) + "index.lst"
-                    : (round == 1 ? "" : "index.lst");
+                round % 2 == 0 ? tree.Dir(directories[dice.Below(directories.size())]) + "index.lst"
+                               : (round == 1 ? "" : "index.lst");
             std::vector<std::string> requests;
             const std::size_t count = round < 2 ? 1 : 1 + dice.Below(40);
             for (std::size_t i = 0; i < count; ++i) {
@@ -354,6 +355,114 @@ TEST(Differential, ProtectedMembersGiveWhatThePlainReferenceGives) {
                 (Outcome{reference.DetermineFileInSubdirectories(referencePath), referencePath}))
                 << where << ", request " << request;
             ASSERT_EQ(probe.Subdirectories(), reference.SubdirectoriesList()) << where;
+        }
+    }
+}
+
+// Every candidate of a path, found here one directory at a time with the reference: the
+// lookup of the path's own directory, the parent's, the current one, then of every
+// directory of the reference's subdirectory list, each directory once (by device and
+// inode) at its first place.
+std::vector<std::string> CandidatesByReference(const std::string& path, const std::string& parent) {
+    std::vector<std::string> candidates;
+    if (path.empty()) {
+        return candidates;
+    }
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    ReferenceResolver reference;
+    const auto lookIn = [&](const std::string& directory, const std::string& fileName) {
+        std::string choice;
+        if (!reference.DetermineIfFileExists(directory + fileName, choice)) {
+            return;
+        }
+        std::string native = directory;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        struct stat status {};
+        if (stat(native.c_str(), &status) == 0) {
+            const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
+            if (std::find(seen.begin(), seen.end(), identity) != seen.end()) {
+                return;
+            }
+            seen.push_back(identity);
+        }
+        candidates.push_back(choice);
+    };
+    const auto directoryOf = [](const std::string& text) {
+        const std::size_t separator = text.find_last_of("\\/");
+        return separator == std::string::npos ? std::string() : text.substr(0, separator + 1);
+    };
+    const std::string own = directoryOf(path);
+    const std::string fileName = path.substr(own.size());
+    if (fileName.empty()) {
+        return candidates;  // a path ending in a separator names a directory, no file
+    }
+    if (!own.empty()) {
+        lookIn(own, fileName);
+    }
+    if (!parent.empty()) {
+        const std::string directory = directoryOf(parent);
+        lookIn(directory.empty() ? "/" : directory, fileName);
+    }
+    lookIn(fs::current_path().string() + "/", fileName);
+    const std::string base = parent.empty() ? own : directoryOf(parent);
+    if (reference.GenerateSubdirectoriesList(base)) {
+        for (const std::string& subdirectory : reference.SubdirectoriesList()) {
+            lookIn(subdirectory, fileName);
+        }
+    }
+    return candidates;
+}
+
+void CollectCandidate(void* context, const DorvaneCandidateFile& candidate) {
+    (*static_cast<std::vector<std::vector<std::string>>*>(context))
+        .at(candidate.Index)
+        .push_back(candidate.Path);
+}
+
+// Batches of every candidate on the generated trees, every other tree with reader threads:
+// each path's list is the one found here directory by directory, and its first is
+// ResolveFile's answer.
+TEST(Differential, EveryCandidateIsWhatADirectoryByDirectorySearchFinds) {
+    const int trees = TreeCount();
+    for (int seed = 0; seed < trees; ++seed) {
+        Dice dice(static_cast<std::uint64_t>(seed) + 9000011u);
+        TempTree tree;
+        const std::vector<std::string> directories = BuildTree(dice, tree);
+        const dorvane::test::ScopedCurrentDirectory inside(
+            tree.Root() / directories[dice.Below(directories.size())]);
+        for (const std::string& parent :
+             {tree.Dir(directories[dice.Below(directories.size())]) + "index.lst", std::string(),
+              std::string("index.lst")}) {
+            std::vector<std::string> requests;
+            std::vector<CVeskString> batch;
+            for (std::size_t i = 0, count = 1 + dice.Below(30); i < count; ++i) {
+                requests.push_back(RandomRequest(dice, tree, directories).path);
+                batch.emplace_back(requests.back().c_str());
+            }
+            CDorvane resolver;
+            resolver.SetParentFilename(CVeskString(parent.c_str()));
+            std::vector<std::vector<std::string>> found(requests.size());
+            std::vector<DorvaneOutcome> outcomes(requests.size(), DorvaneOutcome::Stopped);
+            // Reader threads listing ahead change nothing of what is found, nor its order.
+            DorvaneSearchOptions options;
+            options.Readers = seed % 2 == 0 ? 0 : 4;
+            ASSERT_TRUE(DorvaneFindCandidates(resolver, batch.data(), batch.size(),
+                                              &CollectCandidate, &found, outcomes.data(), options));
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                const std::string where = "tree seed " + std::to_string(seed) + ", path '" +
+                                          requests[i] + "', parent '" + parent + "'";
+                const std::vector<std::string> expected =
+                    CandidatesByReference(requests[i], parent);
+                ASSERT_EQ(found[i], expected) << where;
+                ASSERT_EQ(outcomes[i],
+                          expected.empty() ? DorvaneOutcome::NotFound : DorvaneOutcome::Found)
+                    << where;
+                const Outcome alone = ResolveWithLibrary(requests[i], parent);
+                ASSERT_EQ(alone.found, !found[i].empty()) << where;
+                if (alone.found) {
+                    ASSERT_EQ(found[i].front(), alone.path) << where;
+                }
+            }
         }
     }
 }

@@ -162,6 +162,7 @@ TEST_F(DorvaneResolve, UsageErrorsExitWithTwoAndTheUsageLine) {
         {{"--demo", "--parent", "@/proj/index.lst"}, "--demo takes no parent and no paths"},
         {{"--demo", "--json"}, "--demo takes no other options"},
         {{"--explain", "--demo"}, "--demo takes no other options"},
+        {{"--demo", "--all"}, "--demo takes no other options"},
         {{"@/a/report.txt", "--timeout"}, "option --timeout needs SECONDS"},
     };
     // Every bad SECONDS gets the same explanation.
@@ -187,6 +188,51 @@ TEST_F(DorvaneResolve, UsageErrorsExitWithTwoAndTheUsageLine) {
         EXPECT_EQ(run.err.find('\n', run.err.find(usage)), run.err.size() - 1)
             << row << ": the usage text is one line at the end\n"
             << run.err;
+    }
+}
+
+// --all: every file that could stand for each path, the answer first, from the arguments
+// or standard input, as text lines or in each JSON line's "all" array.
+TEST_F(DorvaneResolve, AllWritesEveryCandidateTheAnswerFirst) {
+    tree.Files({"proj/sub/table.dat", "proj/sub/x/TABLE.DAT.2", "a/table.dat.9"});
+    struct Row {
+        std::string row;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string out;
+        std::string err;
+    };
+    const std::string tableDat =
+        "@/proj/table.dat.3\n@/proj/sub/table.dat\n@/proj/sub/x/TABLE.DAT.2\n";
+    const std::string tableDatJson =
+        "\"all\":[\"@/proj/table.dat.3\",\"@/proj/sub/table.dat\",\"@/proj/sub/x/TABLE.DAT.2\"]";
+    const Row rows[] = {
+        {"text: each path's candidates in turn, one not found on standard error",
+         {"--all", "--parent", "@/proj/index.lst", "@/old/table.dat", "@/old/gone.txt",
+          "@/a/table.dat"},
+         "",
+         tableDat + "@/a/table.dat.9\n@/proj/table.dat.3\n@/proj/sub/table.dat\n"
+                    "@/proj/sub/x/TABLE.DAT.2\n",
+         "not found: @/old/gone.txt\n"},
+        {"standard input",
+         {"--parent", "@/proj/index.lst", "--all", "-"},
+         "@/old/table.dat\n@/old/gone.txt\n",
+         tableDat,
+         "not found: @/old/gone.txt\n"},
+        {"JSON: the answer in \"path\", every candidate in \"all\"",
+         {"--all", "--json", "--parent", "@/proj/index.lst", "@/old/table.dat", "@/old/gone.txt"},
+         "",
+         "{\"request\":\"@/old/table.dat\",\"outcome\":\"found\",\"path\":\"@/proj/table.dat.3\"," +
+             tableDatJson +
+             "}\n{\"request\":\"@/old/gone.txt\",\"outcome\":\"not found\",\"path\":null,"
+             "\"all\":[]}\n",
+         ""},
+    };
+    for (const Row& r : rows) {
+        const ProgramRun run = Run(r.arguments, r.input);
+        EXPECT_EQ(run.exitStatus, 1) << r.row;
+        EXPECT_EQ(run.out, At(r.out)) << r.row;
+        EXPECT_EQ(run.err, At(r.err)) << r.row;
     }
 }
 

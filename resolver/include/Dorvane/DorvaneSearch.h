@@ -104,6 +104,40 @@ DORVANE_API bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std
                                      DorvaneOutcome* outcomes,
                                      const DorvaneSearchOptions& options = DorvaneSearchOptions());
 
+// One directory that holds a readable file standing for a path, with the file that would be
+// chosen there. Valid during the callback only.
+struct DorvaneCandidateFile {
+    std::size_t Index;   // of the path in the call
+    std::size_t Rank;    // 0 for the path's answer, then 1, 2, ... in the order tried
+    DorvanePlace Place;  // the first place that looked in the directory
+    const char* Path;    // the file: the directory as that place spells it, then its name
+};
+
+// Called for every candidate as the search finds it.
+typedef void (*DorvaneCandidateCallback)(void* context, const DorvaneCandidateFile& candidate);
+
+// Finds, for each of count paths, every directory that holds a readable file standing for
+// it, in the order ResolveFile tries them: the path's own directory, the parent's
+// directory, the current directory, then every directory below the base in the walk's
+// order. Each directory is reported once for a path, at the first place that names it,
+// with the file chosen there (its highest version); the first reported (Rank 0) is what
+// resolver.ResolveFile answers. It costs one search of every place and one walk of the
+// whole tree below each distinct base, for all the paths together.
+//
+// candidate is called as the candidates are found: a path's come in rank order, those of
+// different paths interleave. The paths are not changed. outcomes, when not null,
+// receives each path's outcome: Found once every place was searched and one held the
+// file, NotFound when none did, Stopped when the time limit or the progress callback
+// ended the search first; the candidates reported until then are the beginning of the
+// path's full list. options.Explain is called for each path's answer. Throws nothing.
+// Returns false when paths is null while count is not 0 or candidate is null (nothing is
+// reported), or when memory ran out (the outcomes then read NotFound, and some candidates
+// may have been reported).
+DORVANE_API bool DorvaneFindCandidates(
+    CDorvane& resolver, const CVeskString* paths, std::size_t count,
+    DorvaneCandidateCallback candidate, void* context, DorvaneOutcome* outcomes,
+    const DorvaneSearchOptions& options = DorvaneSearchOptions());
+
 // One path, as DorvaneResolveFiles would resolve it alone: with the default options, the
 // same answer as resolver.ResolveFile(path). NotFound when memory ran out.
 DORVANE_API DorvaneOutcome

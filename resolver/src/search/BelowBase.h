@@ -14,19 +14,22 @@ namespace dorvane::search {
 // Looks for every wanted name in the directories below base, in the walk's pre-order:
 // each name is answered by the first directory that holds a readable candidate for it,
 // as a search for that name alone would answer it, and the walk ends once no name is
-// wanted any more.
+// wanted any more. Asked for every directory, it keeps each name wanted after its answer
+// and reports every directory that holds a candidate, walking the whole tree.
 class BelowBaseSearch {
 public:
-    BelowBaseSearch(const TargetNames& names, NameSet& wanted, SearchControl* control)
-        : m_Names(names), m_Wanted(wanted), m_Control(control) {}
+    BelowBaseSearch(const TargetNames& names, NameSet& wanted, SearchControl* control,
+                    bool everyDirectory = false)
+        : m_Names(names), m_Wanted(wanted), m_Control(control), m_EveryDirectory(everyDirectory) {}
 
     // Calls found(name, candidates, entry) for each wanted name at the directory that
     // answers it (the file is candidates.Directory() + candidates.EntryName(entry)) and
-    // takes the name out of the wanted set. beforeFirst() runs once, right before the
-    // first directory below base is searched; false from it ends the walk there. Returns
-    // true when the walk reached a directory below base. The walk below base is planned in
-    // listings, whose walk filter keeps the subdirectories and the candidates for every
-    // wanted name; baseTaken: the search took base's listing already.
+    // takes the name out of the wanted set (or, for every directory, leaves it there).
+    // beforeFirst() runs once, right before the first directory below base is searched;
+    // false from it ends the walk there. Returns true when the walk reached a directory
+    // below base. The walk below base is planned in listings, whose walk filter keeps the
+    // subdirectories and the candidates for every wanted name; baseTaken: the search took
+    // base's listing already.
     template <typename BeforeFirst, typename Found>
     bool Run(ReadAhead& listings, ReadAhead::Directory* base, bool baseTaken,
              BeforeFirst&& beforeFirst, Found&& found) {
@@ -60,7 +63,9 @@ private:
             }
             const std::size_t entry = candidates.Choose(name);
             if (entry != DirectoryCandidates::kNone) {
-                m_Wanted.Remove(name);
+                if (!m_EveryDirectory) {
+                    m_Wanted.Remove(name);
+                }
                 found(name, candidates, entry);
             }
         }
@@ -69,6 +74,7 @@ private:
     const TargetNames& m_Names;
     NameSet& m_Wanted;
     SearchControl* m_Control;
+    bool m_EveryDirectory;
 };
 
 }  // namespace dorvane::search

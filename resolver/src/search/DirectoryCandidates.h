@@ -70,6 +70,7 @@ public:
 
     std::string_view Directory() const { return m_Directory; }
     std::string_view EntryName(std::size_t entry) const { return m_Listing.Name(entry); }
+    const platform::DirectoryListing& Listing() const { return m_Listing; }
 
 private:
     struct Group {

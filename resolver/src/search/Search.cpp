@@ -89,6 +89,9 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
 // names no file is refused before any place.
 void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace) {
     m_Requests.assign(paths.size(), Request{});
+    if (m_Every != nullptr) {
+        m_Reported = ReportedDirectories(paths.size());
+    }
     bool anyOpen = false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string_view path = paths[i];
@@ -319,7 +322,7 @@ void Search::ChooseFor(const std::vector<std::size_t>& paths, Place place,
 void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& paths) {
     if (base.start == nullptr) {
         for (const std::size_t index : paths) {
-            SettleNotFound(index);  // no base, nothing below it
+            SettleSearched(index);  // no base, nothing below it
         }
         return;
     }
@@ -331,7 +334,7 @@ void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& 
     }
     std::sort(byName.begin(), byName.end());
     const bool startTaken = base.placed != nullptr && base.placed->tried;
-    BelowBaseSearch(m_Names, m_Wanted, &m_Control)
+    BelowBaseSearch(m_Names, m_Wanted, &m_Control, m_Every != nullptr)
         .Run(
             *m_Listings, base.start, startTaken, [] { return true; },
             [&](TargetNames::Id name, DirectoryCandidates& candidates, std::size_t entry) {
@@ -344,13 +347,17 @@ void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& 
     for (const auto& [name, index] : byName) {
         m_Wanted.Remove(name);
         if (!m_Control.Stopped() && m_Answers->OutcomeOf(index) == Outcome::Open) {
-            SettleNotFound(index);  // the whole tree was searched
+            SettleSearched(index);  // the whole tree was searched
         }
     }
 }
 
 void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
                     std::size_t entry) {
+    if (m_Every != nullptr) {
+        ReportCandidate(index, place, candidates, entry);
+        return;
+    }
     m_Answers->SetFound(index, candidates.Directory(), candidates.EntryName(entry));
     Settled();
     if (m_Explainer != nullptr) {
@@ -362,6 +369,34 @@ void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candida
 void Search::SettleNotFound(std::size_t index) {
     m_Answers->Set(index, Outcome::NotFound);
     Settled();
+}
+
+// Every place of an open path was searched: it is found when some place held the file.
+void Search::SettleSearched(std::size_t index) {
+    if (m_Every == nullptr || m_Reported.Count(index) == 0) {
+        SettleNotFound(index);
+        return;
+    }
+    m_Answers->Set(index, Outcome::Found);
+    Settled();
+}
+
+// A candidate for a path that stays open: its first is kept as its answer and explained.
+void Search::ReportCandidate(std::size_t index, Place place, DirectoryCandidates& candidates,
+                             std::size_t entry) {
+    if (!m_Reported.Note(index, place, candidates.Directory(), candidates.Listing())) {
+        return;  // an earlier place named the same directory
+    }
+    const std::size_t rank = m_Reported.Count(index) - 1;
+    if (rank == 0) {
+        m_Answers->SetFound(index, candidates.Directory(), candidates.EntryName(entry));
+        m_Answers->Set(index, Outcome::Open);  // found, but the list goes on
+        if (m_Explainer != nullptr) {
+            m_Explainer->Explain(index, place, candidates.Directory(),
+                                 candidates.Describe(m_Requests[index].name));
+        }
+    }
+    m_Every->Candidate(index, rank, place, candidates.Directory(), candidates.EntryName(entry));
 }
 
 // Once every path is settled, no new read starts.

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "search/Answers.h"
 #include "search/DirectoryCandidates.h"
+#include "search/EveryCandidate.h"
 #include "search/ReadAhead.h"
 #include "search/SearchControl.h"
 #include "search/TargetNames.h"
@@ -52,6 +53,14 @@ public:
     // the control ended the search) Stopped; with an earlier one, those not found stay
     // Open. The paths must stay unchanged while the search runs.
     void Run(const std::vector<std::string_view>& paths, Place lastPlace, Answers& answers);
+
+    // Makes Run look for every candidate of each path instead of its answer alone: every
+    // place and the whole tree below each base are searched for every path, and each
+    // directory that holds a readable file for a path is told to sink once, in the order
+    // the places and the walk try them. A path ends Found (its answer, the first
+    // candidate, recorded as usual) or NotFound once its last place is searched, or
+    // Stopped, with the candidates told until then.
+    void ReportEveryCandidate(CandidateSink& sink) { m_Every = &sink; }
 
 private:
     // One path as the places see it.
@@ -98,6 +107,9 @@ private:
     void Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
                 std::size_t entry);
     void SettleNotFound(std::size_t index);
+    void SettleSearched(std::size_t index);
+    void ReportCandidate(std::size_t index, Place place, DirectoryCandidates& candidates,
+                         std::size_t entry);
     void Settled();
     std::vector<std::size_t> OpenPaths() const;
     std::vector<std::vector<std::size_t>> GroupByOwnDirectory(
@@ -125,6 +137,8 @@ private:
     std::vector<BaseGroup> m_Bases;
     std::optional<CandidateFilter> m_FileFilter;
     std::optional<CandidateFilter> m_WalkFilter;
+    CandidateSink* m_Every = nullptr;  // null: the answer alone
+    ReportedDirectories m_Reported{0};
     std::optional<ReadAhead> m_Listings;  // last: its readers end before the rest goes
 };
 

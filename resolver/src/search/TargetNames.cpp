@@ -1,5 +1,7 @@
 #include "search/TargetNames.h"
 
+#include <cstring>
+
 #include "platform/PathSplit.h"
 #include "platform/Platform.h"
 
@@ -47,12 +49,39 @@ std::size_t LastDot(std::string_view entryName) {
 }
 
 bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
+    std::uint64_t bytes = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        bytes |= word;
     }
-    return true;
+    for (; i < text.size(); ++i) {
+        bytes |= static_cast<unsigned char>(text[i]);
+    }
+    return (bytes & 0x8080808080808080u) == 0;
+}
+
+// The names held are marked in a table of 2 to the power kMarkBits bits.
+constexpr std::size_t kMarkBits = 16;
+
+// Up to eight bytes read as one number, with the bit that tells an ASCII letter's case
+// cleared in every byte: two spellings that differ only in the case of ASCII letters read
+// alike (other bytes lose that bit alike on both sides).
+std::uint64_t FoldedWord(const char* bytes, std::size_t size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, size);
+    return word & ~std::uint64_t{0x2020202020202020u};
+}
+
+// The mark of a name of ASCII characters, the same for every spelling of it without regard
+// to case: its length and its first and last eight bytes, folded and mixed.
+std::size_t MarkOf(std::string_view name) {
+    const std::size_t edge = name.size() < 8 ? name.size() : 8;
+    std::uint64_t mixed = FoldedWord(name.data(), edge) * 0x9E3779B97F4A7C15u;
+    mixed ^= FoldedWord(name.data() + name.size() - edge, edge) + name.size();
+    mixed *= 0xBF58476D1CE4E5B9u;
+    return static_cast<std::size_t>(mixed >> (64 - kMarkBits));
 }
 
 // An entry's name upper-cased as the platform compares names, without an allocation for
@@ -118,6 +147,8 @@ TargetNames::Id TargetNames::Add(std::string_view fileName) {
     }
     m_Lengths[upper.size()] = true;
     NoteFirstByte(upper);
+    m_Marks.resize(std::size_t{1} << kMarkBits, false);
+    m_Marks[MarkOf(upper)] = true;
     return id;
 }
 
@@ -132,9 +163,15 @@ TargetNames::Match TargetNames::MatchEntry(std::string_view entryName) const {
     if (entryName.empty() || !m_FirstBytes[static_cast<unsigned char>(entryName[0])]) {
         return Match{};
     }
-    const bool mayBeItself = LengthIsKnown(entryName.size());
+    bool mayBeItself = LengthIsKnown(entryName.size());
     const std::size_t lastDot = LastDot(entryName);
-    const bool mayBeVersion = lastDot != std::string_view::npos && LengthIsKnown(lastDot);
+    bool mayBeVersion = lastDot != std::string_view::npos && LengthIsKnown(lastDot);
+    // A name of ASCII characters upper-cases alike on every platform: when no name held
+    // carries its mark, it stands for none. Any other is left to the full test.
+    if ((mayBeItself || mayBeVersion) && IsAscii(entryName)) {
+        mayBeItself = mayBeItself && m_Marks[MarkOf(entryName)];
+        mayBeVersion = mayBeVersion && m_Marks[MarkOf(entryName.substr(0, lastDot))];
+    }
     Match match;
     if (!mayBeItself && !mayBeVersion) {
         return match;

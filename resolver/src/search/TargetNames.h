@@ -59,6 +59,9 @@ private:
     // for one of them can begin with.
     std::vector<bool> m_Lengths;
     std::bitset<256> m_FirstBytes;
+    // And, for an entry of ASCII characters, by the marks of the names held (MarkOf in the
+    // source), which few other names share.
+    std::vector<bool> m_Marks;
 };
 
 // Which of the names of a TargetNames a search still wants: a flag for each id, so that
