@@ -92,13 +92,15 @@ Request BadTimeout(const std::string& value) {
                       "\"");
 }
 
-// Reads --newest, --dry-run, --backup and --backup=SUFFIX; false for an empty SUFFIX or
+// Reads --newest, --dry-run, --unique, --backup and --backup=SUFFIX; false for an empty SUFFIX or
 // one that holds a separator, which would put the backup elsewhere.
 bool ReadRelinkOption(const std::string& argument, Request& request) {
     if (argument == "--newest") {
         request.newest = true;
     } else if (argument == "--dry-run") {
         request.dryRun = true;
+    } else if (argument == "--unique") {
+        request.unique = true;
     } else if (argument == "--backup") {
         request.backupSuffix = "~";
     } else {
@@ -113,7 +115,7 @@ bool ReadRelinkOption(const std::string& argument, Request& request) {
 // readsStandardInput: "-" stood among them before "--".
 Request RelinkRequest(Request request, bool relink, bool parentGiven, bool readsStandardInput) {
     if (!relink) {
-        return UsageError("--newest, --dry-run and --backup go with --relink");
+        return UsageError("--newest, --dry-run, --unique and --backup go with --relink");
     }
     if (parentGiven) {
         return UsageError("--relink takes no --parent: each LIST is the parent of its entries");
@@ -193,8 +195,8 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--relink") {
             relink = true;
             resolveOptionGiven = true;
-        } else if (argument == "--newest" || argument == "--dry-run" || argument == "--backup" ||
-                   argument.compare(0, 9, "--backup=") == 0) {
+        } else if (argument == "--newest" || argument == "--dry-run" || argument == "--unique" ||
+                   argument == "--backup" || argument.compare(0, 9, "--backup=") == 0) {
             if (!ReadRelinkOption(argument, request)) {
                 return UsageError("--backup=SUFFIX needs a SUFFIX without a separator");
             }
@@ -317,6 +319,8 @@ const char* HelpText() {
            "                     highest numbered version beside it\n"
            "  --backup[=SUFFIX]  with --relink: keep the original beside the LIST as LIST~\n"
            "                     (or LIST and SUFFIX)\n"
+           "  --unique           with --relink: leave an entry that more than one directory\n"
+           "                     could answer as it is, and report it with every candidate\n"
            "  --dry-run          with --relink: write nothing, show each line that would\n"
            "                     change as LIST:LINE: - OLD and LIST:LINE: + NEW\n"
            "  --demo             resolve a few stale paths in a temporary folder, showing\n"
@@ -355,11 +359,13 @@ const char* HelpText() {
            "--json each entry is a line such as\n"
            "  {\"list\":\"road.m3u\",\"line\":4,\"entry\":\"a/x.mp3\",\"outcome\":\"relinked\","
            "\"new\":\"b/x.mp3\"}\n"
-           "with the outcome \"kept\", \"relinked\", \"not found\" or \"stopped\".\n"
+           "with the outcome \"kept\", \"relinked\", \"not found\", \"stopped\" or\n"
+           "\"ambiguous\" (--unique; with \"candidates\", every file that could stand for it).\n"
            "\n"
            "Exit status: 130 after Ctrl-C; else 3 when the time limit stopped some PATH;\n"
            "else 1 when some PATH was not found (or a line of input was skipped, or the\n"
-           "output could not be written, or a LIST could not be read or written); else 0.\n"
+           "output could not be written, or a LIST could not be read or written, or an\n"
+           "entry stayed ambiguous); else 0.\n"
            "A usage error, a bad SECONDS among them, exits with 2.\n";
 }
 

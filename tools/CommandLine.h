@@ -32,6 +32,7 @@ struct Request {
     // Mode::Relink only:
     bool newest = false;       // also move entries that open to a newer version
     bool dryRun = false;       // write nothing, show the lines that would change
+    bool unique = false;       // leave an entry that more than one directory could answer
     std::string backupSuffix;  // empty: no backup
 };
 

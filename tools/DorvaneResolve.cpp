@@ -45,6 +45,7 @@ dorvane::tool::RelinkSettings RelinkSettingsFor(const Request& request,
     settings.base = search.base;
     settings.newest = request.newest;
     settings.dryRun = request.dryRun;
+    settings.unique = request.unique;
     settings.json = request.json;
     settings.backupSuffix = request.backupSuffix;
     settings.progressLine = search.progressLine;

@@ -32,6 +32,7 @@ struct ListEntry {
     std::string request;  // the path searched for: path after the list's directory
     EntryOutcome outcome = EntryOutcome::Kept;
     std::string newEntry;
+    std::vector<std::string> candidates;  // with --unique: every file found for it
 };
 
 // How the entries of one list fared, and what is to be written.
@@ -151,6 +152,46 @@ void TakeFound(ListEntry& entry, const ListState& list, std::string_view found, 
     entry.newEntry = std::move(rewritten);
 }
 
+// Every file found for the entries of a search (--unique).
+struct CandidateKeeper {
+    std::vector<ListEntry*>& open;
+    bool complete = true;  // false when memory ran out keeping one
+
+    static void Keep(void* context, const DorvaneCandidateFile& candidate) {
+        auto* keeper = static_cast<CandidateKeeper*>(context);
+        try {
+            keeper->open[candidate.Index]->candidates.emplace_back(candidate.Path);
+        } catch (...) {  // nothing may leave a callback
+            keeper->complete = false;
+        }
+    }
+};
+
+// Resolves batch, each path rewritten to its answer when found; with unique, every file
+// that could stand for each path is kept in its entry too, the answer first. False when
+// memory ran out.
+bool FindFiles(CDorvane& resolver, std::vector<CVeskString>& batch, std::vector<ListEntry*>& open,
+               std::vector<DorvaneOutcome>& outcomes, const DorvaneSearchOptions& options,
+               bool unique) {
+    if (!unique) {
+        return DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options);
+    }
+    CandidateKeeper keeper{open};
+    if (!DorvaneFindCandidates(resolver, batch.data(), batch.size(), &CandidateKeeper::Keep,
+                               &keeper, outcomes.data(), options) ||
+        !keeper.complete) {
+        return false;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (outcomes[i] == DorvaneOutcome::Found) {
+            batch[i] = open[i]->candidates.front().c_str();
+        } else if (outcomes[i] == DorvaneOutcome::Stopped && open[i]->candidates.size() > 1) {
+            outcomes[i] = DorvaneOutcome::Found;  // two files already: ambiguous for certain
+        }
+    }
+    return true;
+}
+
 // Resolves the entries still open (outcome Stopped so far) in one batch with the list as
 // their parent. False when memory ran out.
 bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine& progressLine) {
@@ -181,12 +222,14 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
             return true;  // the limit passed before this list's search: all stopped
         }
     }
-    if (!DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options)) {
+    if (!FindFiles(resolver, batch, open, outcomes, options, settings.unique)) {
         return false;
     }
     const char separator = ListSeparator(list);
     for (std::size_t i = 0; i < open.size(); ++i) {
-        if (outcomes[i] == DorvaneOutcome::Found) {
+        if (outcomes[i] == DorvaneOutcome::Found && open[i]->candidates.size() > 1) {
+            open[i]->outcome = EntryOutcome::Ambiguous;  // a person chooses
+        } else if (outcomes[i] == DorvaneOutcome::Found) {
             const std::string_view found(batch[i], static_cast<std::size_t>(batch[i].GetLength()));
             TakeFound(*open[i], list, found, separator);
         } else {
@@ -236,7 +279,7 @@ ListReport ReportOf(const ListState& list, std::vector<EntryChange>& changes) {
     report.name = list.name;
     for (const ListEntry& entry : list.entries) {
         report.entries.push_back(EntryReport{entry.line->number, std::string(entry.text),
-                                             entry.outcome, entry.newEntry});
+                                             entry.outcome, entry.newEntry, entry.candidates});
         if (entry.outcome == EntryOutcome::Relinked) {
             changes.push_back(EntryChange{entry.line, entry.newEntry});
         }
@@ -282,7 +325,9 @@ ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
     std::vector<EntryChange> changes;
     ListReport report = ReportOf(list, changes);
     for (const EntryReport& entry : report.entries) {
-        outcome.anyNotFound = outcome.anyNotFound || entry.outcome == EntryOutcome::NotFound;
+        // An ambiguous entry stays broken as one not found does.
+        outcome.anyNotFound = outcome.anyNotFound || entry.outcome == EntryOutcome::NotFound ||
+                              entry.outcome == EntryOutcome::Ambiguous;
         outcome.anyStopped = outcome.anyStopped || entry.outcome == EntryOutcome::Stopped;
         if (settings.json) {
             Put(streams.out, EntryJson(name, entry));
@@ -290,7 +335,7 @@ ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
             Put(streams.out, DryRunLines(name, entry));
         } else {
             std::fflush(streams.out);
-            Put(streams.err, EntryLine(entry));
+            Put(streams.err, EntryLine(name, entry));
         }
     }
     std::fflush(streams.out);

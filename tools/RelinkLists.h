@@ -14,6 +14,7 @@ struct RelinkSettings {
     std::string base;                              // empty: the list's own tree
     bool newest = false;                           // also move entries that open to newer versions
     bool dryRun = false;                           // write nothing, show what would change
+    bool unique = false;                           // leave entries with several candidates
     bool json = false;                             // a JSON line per entry on out
     std::string backupSuffix;                      // empty: no backup
     bool progressLine = false;                     // draw the progress line on err

@@ -17,6 +17,8 @@ const char* OutcomeText(EntryOutcome outcome) {
             return "relinked";
         case EntryOutcome::Stopped:
             return "stopped";
+        case EntryOutcome::Ambiguous:
+            return "ambiguous";
         default:
             return "not found";
     }
@@ -24,7 +26,15 @@ const char* OutcomeText(EntryOutcome outcome) {
 
 }  // namespace
 
-std::string EntryLine(const EntryReport& entry) {
+std::string EntryLine(std::string_view list, const EntryReport& entry) {
+    if (entry.outcome == EntryOutcome::Ambiguous) {
+        std::string lines = "ambiguous: " + std::string(list) + ":" +
+                            std::to_string(entry.line) + ": " + entry.entry + "\n";
+        for (const std::string& candidate : entry.candidates) {
+            lines += "  " + candidate + "\n";
+        }
+        return lines;
+    }
     if (entry.outcome != EntryOutcome::NotFound && entry.outcome != EntryOutcome::Stopped) {
         return "";
     }
@@ -44,6 +54,14 @@ std::string EntryJson(std::string_view list, const EntryReport& entry) {
     } else {
         json += "null";
     }
+    if (entry.outcome == EntryOutcome::Ambiguous) {
+        json += ",\"candidates\":[";
+        for (std::size_t i = 0; i < entry.candidates.size(); ++i) {
+            json += i == 0 ? "" : ",";
+            AppendJsonString(json, entry.candidates[i]);
+        }
+        json += ']';
+    }
     json += "}\n";
     return json;
 }
@@ -54,7 +72,7 @@ std::string DryRunLines(std::string_view list, const EntryReport& entry) {
 }
 
 std::string SummaryLine(const ListReport& report) {
-    std::size_t counts[4] = {0, 0, 0, 0};
+    std::size_t counts[5] = {0, 0, 0, 0, 0};
     for (const EntryReport& entry : report.entries) {
         ++counts[static_cast<int>(entry.outcome)];
     }
@@ -67,6 +85,9 @@ std::string SummaryLine(const ListReport& report) {
                        " kept";
     if (counts[static_cast<int>(EntryOutcome::Stopped)] != 0) {
         line += ", " + count(EntryOutcome::Stopped) + " stopped";
+    }
+    if (counts[static_cast<int>(EntryOutcome::Ambiguous)] != 0) {
+        line += ", " + count(EntryOutcome::Ambiguous) + " ambiguous";
     }
     return line + "\n";
 }

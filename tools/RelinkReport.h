@@ -14,13 +14,15 @@ enum class EntryOutcome {
     Relinked,  // a file was found for it elsewhere: newEntry names it
     NotFound,  // every place was searched
     Stopped,   // the search ended (time limit, Ctrl-C) before its answer was certain
+    Ambiguous,  // with --unique: more than one directory holds a file for it; left as it is
 };
 
 struct EntryReport {
     std::size_t line;   // counted from 1
     std::string entry;  // as the list has it, without the spaces around it
     EntryOutcome outcome;
-    std::string newEntry;  // Relinked only
+    std::string newEntry;                 // Relinked only
+    std::vector<std::string> candidates;  // Ambiguous only: every file, the answer first
 };
 
 // The reports of one list, and what came of writing it.
@@ -30,11 +32,14 @@ struct ListReport {
     bool written = false;  // the relinked entries are in the file on disk
 };
 
-// "not found: ENTRY" or "stopped: ENTRY" with a line end, or nothing for other outcomes.
-std::string EntryLine(const EntryReport& entry);
+// "not found: ENTRY" or "stopped: ENTRY" with a line end; for an ambiguous entry
+// "ambiguous: LIST:LINE: ENTRY" and a line "  CANDIDATE" for each candidate; nothing for
+// other outcomes.
+std::string EntryLine(std::string_view list, const EntryReport& entry);
 
 // One JSON object with a line end: {"list":…,"line":N,"entry":…,"outcome":…,"new":…},
-// the outcome "kept", "relinked", "not found" or "stopped", "new" null unless relinked.
+// the outcome "kept", "relinked", "not found", "stopped" or "ambiguous", "new" null unless
+// relinked; an ambiguous entry has "candidates":[…] too.
 std::string EntryJson(std::string_view list, const EntryReport& entry);
 
 // What a dry run shows of a relinked entry: "LIST:N: - OLD" and "LIST:N: + NEW", each with
@@ -42,7 +47,8 @@ std::string EntryJson(std::string_view list, const EntryReport& entry);
 std::string DryRunLines(std::string_view list, const EntryReport& entry);
 
 // The list's summary with a line end: "index.m3u: 3 relinked, 1 not found, 120 kept",
-// ", 2 stopped" when some were; "3 to relink" when the list was not written.
+// ", 2 stopped" and ", 1 ambiguous" when some were; "3 to relink" when the list was not
+// written.
 std::string SummaryLine(const ListReport& report);
 
 }  // namespace dorvane::tool
