@@ -58,12 +58,12 @@ extern "C" {
 
 /* The version of this header. */
 #define DORVANE_VERSION_MAJOR 1
-#define DORVANE_VERSION_MINOR 1
+#define DORVANE_VERSION_MINOR 2
 #define DORVANE_VERSION_PATCH 0
-#define DORVANE_VERSION_NUMBER 10100 /* major * 10000 + minor * 100 + patch */
+#define DORVANE_VERSION_NUMBER 10200 /* major * 10000 + minor * 100 + patch */
 
 /* The version of the library actually loaded, as DORVANE_VERSION_NUMBER reads it. A host
-   that needs this interface checks for at least 10100 and a major version of 1. */
+   that needs this interface checks for at least 10200 and a major version of 1. */
 DORVANE_C_API int DORVANE_CALL dorvane_version_number(void);
 
 /* Statuses. The non-negative ones are answers, the negative ones errors. */
@@ -93,7 +93,8 @@ DORVANE_C_API int DORVANE_CALL dorvane_set_parent(dorvane_resolver* resolver, co
 /* Sets the base of the last place, copied: every later resolve call then searches this
    directory itself and every directory below it, for every path, instead of the
    directories below the parent's directory (or the path's own). Spelled with or without
-   its final separator. Null or "" sets none. On an error the base is unchanged. */
+   its final separator. Null or "" sets none. On an error the base is unchanged. Since
+   1.2. */
 DORVANE_C_API int DORVANE_CALL dorvane_set_base(dorvane_resolver* resolver, const char* base);
 
 /* Bounds every later resolve call to about this many milliseconds for the whole call
@@ -126,7 +127,7 @@ DORVANE_C_API int DORVANE_CALL dorvane_set_progress(dorvane_resolver* resolver,
    default: none, the calling thread lists each directory when it needs it. With more, the
    answers, statuses and progress calls are exactly those without; callbacks still run on
    the calling thread, and every reader has ended when the call returns. A reader that
-   cannot be started is simply not there: the call never fails for it. */
+   cannot be started is simply not there: the call never fails for it. Since 1.2. */
 DORVANE_C_API int DORVANE_CALL dorvane_set_readers(dorvane_resolver* resolver, unsigned readers);
 
 /* Resolves one path. On DORVANE_FOUND *found is a new string for dorvane_free; on every
@@ -171,7 +172,7 @@ typedef void(DORVANE_CALL* dorvane_candidate_fn)(void* user, size_t index, size_
    DORVANE_FOUND and its first candidate, DORVANE_NOT_FOUND, or DORVANE_STOPPED when the
    time limit or the progress callback ended the search before the path's list was
    complete (the candidates reported are then its beginning). Returns and checks its
-   arguments as dorvane_resolve_many does, candidate_fn in place of fn. */
+   arguments as dorvane_resolve_many does, candidate_fn in place of fn. Since 1.2. */
 DORVANE_C_API int DORVANE_CALL dorvane_find_candidates(dorvane_resolver* resolver,
                                                        const char* const* paths, size_t count,
                                                        dorvane_candidate_fn candidate_fn,

@@ -63,6 +63,13 @@ struct DorvaneExplanation {
 // Called for every path found, when it is found.
 typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& explanation);
 
+// The options grew in version 1.2 (Readers, Base). Their type's name in the functions'
+// symbols carries that layout, so that a host built against an older header, whose options
+// are smaller, fails to load with a missing symbol instead of handing the library a shorter
+// object than it reads. Such a host is rebuilt against this header; the source stays as it
+// was. (The C interface, <dorvane.h>, keeps its symbols from version to version.)
+inline namespace DorvaneOptionsLayout2 {
+
 // The options of one search call; nothing is kept between calls. The default sets no limit,
 // watches nothing and starts no thread, so that the search answers as ResolveFile does.
 // Callbacks must not throw; they run on the calling thread, in the same order and with the
@@ -87,6 +94,8 @@ struct DorvaneSearchOptions {
     // and the search answers as ResolveFile does. Read during the call only.
     const char* Base = nullptr;
 };
+
+}  // namespace DorvaneOptionsLayout2
 
 // The most listings that readers hold, read or being read, ahead of the search.
 constexpr unsigned DorvaneReadAheadWindow = 256;
