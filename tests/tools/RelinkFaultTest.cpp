@@ -89,7 +89,9 @@ public:
     bool Mounted() const { return m_Mounted; }
     const std::string& Problem() const { return m_Problem; }
     bool MakeReadOnly() const {
-        return ::mount(nullptr, m_At.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        // A remount ignores the source and the type; naming them keeps memory checkers,
+        // which read both, from taking a null for a fault.
+        return ::mount("tmpfs", m_At.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
 private:
