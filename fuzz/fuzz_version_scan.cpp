@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "platform/VersionScan.h"
+#include "search/VersionScan.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t untouched =
         size > 0 ? static_cast<std::int32_t>(data[0]) * 7919 - 1000000 : 99;
     std::int32_t version = untouched;
-    const bool scanned = dorvane::platform::ScanVersion(text, version);
+    const bool scanned = dorvane::search::ScanVersion(text, version);
     const Scan expected = ModelScan(text, untouched);
     dorvane::fuzz::Check(scanned == expected.scanned && version == expected.version,
                          "the scan agrees with the 64-bit model", {{"text", text}});

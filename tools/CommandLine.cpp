@@ -67,6 +67,25 @@ bool ReadTimeout(const std::string& text, unsigned long& milliseconds) {
     return true;
 }
 
+// Reads a whole number of jobs from 1 to kMostJobs.
+bool ReadJobs(const std::string& text, unsigned& jobs) {
+    if (text.empty() || text.size() > 3) {
+        return false;
+    }
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > kMostJobs) {
+        return false;
+    }
+    jobs = value;
+    return true;
+}
+
 Request BadTimeout(const std::string& value) {
     return UsageError("--timeout needs SECONDS above 0 and at most " +
                       std::to_string(kMostTimeoutSeconds) + ", such as 2 or 0.5, not \"" + value +
@@ -114,6 +133,24 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             if (!ReadTimeout(value, request.timeoutMilliseconds)) {
                 return BadTimeout(value);
+            }
+            resolveOptionGiven = true;
+        } else if (argument == "--jobs" || argument == "-j" ||
+                   argument.compare(0, 7, "--jobs=") == 0 ||
+                   (argument.compare(0, 2, "-j") == 0 && argument.size() > 2)) {
+            std::string value;
+            if (argument.compare(0, 7, "--jobs=") == 0) {
+                value = argument.substr(7);
+            } else if (argument.size() > 2 && argument[1] == 'j') {
+                value = argument.substr(2);
+            } else if (i + 1 == arguments.size()) {
+                return UsageError("option " + argument + " needs N");
+            } else {
+                value = arguments[++i];
+            }
+            if (!ReadJobs(value, request.jobs)) {
+                return UsageError("--jobs needs N from 1 to " + std::to_string(kMostJobs) +
+                                  ", not \"" + value + "\"");
             }
             resolveOptionGiven = true;
         } else if (argument == "--json") {
@@ -192,6 +229,10 @@ const char* HelpText() {
            "  --timeout SECONDS  stop searching SECONDS after the start (decimals allowed,\n"
            "                     rounded up to milliseconds; above 0, at most 4294967);\n"
            "                     what was not settled by then is reported as stopped\n"
+           "  -j, --jobs N       list up to N directories at once (default 4; 1 to 256):\n"
+           "                     on a share or a network file system, where every\n"
+           "                     directory waits on a round trip, more reads in flight\n"
+           "                     finish sooner; the answers are the same for every N\n"
            "  --progress         show the progress line even when standard error is not a\n"
            "                     terminal\n"
            "  --no-progress      never show the progress line\n"

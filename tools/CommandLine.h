@@ -9,6 +9,12 @@ namespace dorvane::tool {
 // Whether the progress line is drawn: when standard error is a terminal, or as forced.
 enum class ProgressLineMode { WhenTerminal, Always, Never };
 
+// How many directories the tool lists at once unless told otherwise: a few reads in flight
+// cost nothing on a local disk and hide most of the waiting on a share.
+inline constexpr unsigned kDefaultJobs = 4;
+// The most --jobs accepts.
+inline constexpr unsigned kMostJobs = 256;
+
 // What one run of dorvane-resolve was asked to do.
 struct Request {
     enum class Mode { Resolve, ResolveStandardInput, Demo, Help, Version, UsageError };
@@ -18,6 +24,7 @@ struct Request {
     bool json = false;                      // one JSON object a line for every path
     bool explain = false;                   // why each path found was found where it was
     unsigned long timeoutMilliseconds = 0;  // for the whole run; 0: none
+    unsigned jobs = kDefaultJobs;           // directories listed at once
     ProgressLineMode progress = ProgressLineMode::WhenTerminal;
     std::string problem;  // Mode::UsageError only: what was wrong, one line
 };

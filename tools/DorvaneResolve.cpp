@@ -27,6 +27,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
                             (request.progress == ProgressLineMode::WhenTerminal &&
                              dorvane::platform::StandardErrorIsTerminal());
     settings.timeoutMilliseconds = request.timeoutMilliseconds;
+    settings.readers = request.jobs;
     settings.start = start;
     return settings;
 }

@@ -112,6 +112,7 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     SearchWatch watch{progressLine, paths.size() - batch.size()};
     ExplanationLog explanations(settings.explain ? batch.size() : 0);
     DorvaneSearchOptions options;
+    options.Readers = settings.readers;
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     if (settings.explain) {

@@ -25,6 +25,7 @@ struct ResolveSettings {
     bool explain = false;                          // an explanation before each path found
     bool progressLine = false;                     // draw the progress line on err
     unsigned long timeoutMilliseconds = 0;         // counted from start; 0: no limit
+    unsigned readers = 1;                          // directories listed at once
     RunClock::time_point start = RunClock::now();  // when the run began
 };
 

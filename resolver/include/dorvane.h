@@ -115,6 +115,14 @@ typedef int(DORVANE_CALL* dorvane_progress_fn)(void* user, const dorvane_progres
 DORVANE_C_API int DORVANE_CALL dorvane_set_progress(dorvane_resolver* resolver,
                                                     dorvane_progress_fn fn, void* user);
 
+/* Sets how many threads list directories ahead of later resolve calls, for storage where
+   every listing waits on a round trip (a share, a network file system). 0 and 1, the
+   default: none, the calling thread lists each directory when it needs it. With more, the
+   answers, statuses and progress calls are exactly those without; callbacks still run on
+   the calling thread, and every reader has ended when the call returns. A reader that
+   cannot be started is simply not there: the call never fails for it. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_readers(dorvane_resolver* resolver, unsigned readers);
+
 /* Resolves one path. On DORVANE_FOUND *found is a new string for dorvane_free; on every
    other status *found is untouched. The empty path is DORVANE_NOT_FOUND without a
    search. DORVANE_E_INVALID for a null resolver, path or found. */

@@ -54,14 +54,14 @@ int CDorvane::GetNumberSubdirectories() { return SubdirectoriesList.GetNumberEle
 
 namespace {
 
-// Places 1 to 3 for path, through the search engine; true, with path rewritten, when one
-// of them holds the file.
-bool FoundBeforeTheLastPlace(const CVeskString& parent, CVeskString& path) {
+// The places up to lastPlace for path, through the search engine; true, with path
+// rewritten, when one of them holds the file.
+bool FoundUpTo(dorvane::search::Place lastPlace, const CVeskString& parent, CVeskString& path) {
     using namespace dorvane::search;
     SearchControl control(Limits{}, 1);
-    Search search(View(parent), control, nullptr);
+    Search search(View(parent), control, nullptr, 0);
     Answers answers(1);
-    search.Run({View(path)}, Place::CurrentDirectory, answers);
+    search.Run({View(path)}, lastPlace, answers);
     if (answers.OutcomeOf(0) != Outcome::Found) {
         return false;
     }
@@ -71,12 +71,20 @@ bool FoundBeforeTheLastPlace(const CVeskString& parent, CVeskString& path) {
 
 }  // namespace
 
+// All four places are one search, so that the parent's directory is listed once for
+// places 2 and 4. Only subdirectories that a derived class left in the list make the last
+// place the member that walks that list too.
 bool CDorvane::ResolveFile(CVeskString& path) {
-    if (path.GetLength() <= 0) {
+    using dorvane::search::Place;
+    if (path.GetLength() <= 0 || dorvane::platform::NamesNoFile(dorvane::Split(path))) {
         return false;
     }
     try {
-        return FoundBeforeTheLastPlace(GetParentFilename(), path) ||
+        const CVeskString parent = GetParentFilename();
+        if (GetNumberSubdirectories() == 0) {
+            return FoundUpTo(Place::BelowBase, parent, path);
+        }
+        return FoundUpTo(Place::CurrentDirectory, parent, path) ||
                DetermineFileInSubdirectories(path);
     } catch (...) {
         // Out of memory is the only thing that can throw here; the host sees a failed

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/Search.h"
+#include "SearchCall.h"
 
 // The header's version is the one the library is built as: bumping the project's version
 // without the header's (or the other way round) stops the build here.
@@ -24,6 +24,7 @@ struct dorvane_resolver {
     unsigned long timeLimitMilliseconds = 0;
     dorvane_progress_fn progress = nullptr;
     void* progressUser = nullptr;
+    unsigned readers = 0;
 };
 
 namespace {
@@ -47,26 +48,15 @@ bool ReportProgress(void* context, const Progress& progress) {
 void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_view>& paths,
                Answers& answers) {
     ProgressTarget target{resolver.progress, resolver.progressUser};
-    Limits limits;
-    limits.timeLimitMilliseconds = resolver.timeLimitMilliseconds;
+    dorvane::SearchSettings settings;
+    settings.parent = resolver.parent;
+    settings.limits.timeLimitMilliseconds = resolver.timeLimitMilliseconds;
     if (target.function != nullptr) {
-        limits.progress = &ReportProgress;
-        limits.progressContext = &target;
+        settings.limits.progress = &ReportProgress;
+        settings.limits.progressContext = &target;
     }
-    SearchControl control(limits, paths.size());
-    Search search(resolver.parent, control, nullptr);
-    search.Run(paths, Place::BelowBase, answers);
-}
-
-int StatusOf(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Found:
-            return DORVANE_FOUND;
-        case Outcome::Stopped:
-            return DORVANE_STOPPED;
-        default:
-            return DORVANE_NOT_FOUND;
-    }
+    settings.readers = resolver.readers;
+    dorvane::RunSearch(settings, paths, answers);
 }
 
 // A copy of text in memory that dorvane_free releases; null when memory ran out.
@@ -133,6 +123,14 @@ int dorvane_set_progress(dorvane_resolver* resolver, dorvane_progress_fn fn, voi
     return DORVANE_OK;
 }
 
+int dorvane_set_readers(dorvane_resolver* resolver, unsigned readers) {
+    if (resolver == nullptr) {
+        return DORVANE_E_INVALID;
+    }
+    resolver->readers = readers;
+    return DORVANE_OK;
+}
+
 // The batch of one.
 int dorvane_resolve(dorvane_resolver* resolver, const char* path, char** found) {
     if (resolver == nullptr || path == nullptr || found == nullptr) {
@@ -143,7 +141,7 @@ int dorvane_resolve(dorvane_resolver* resolver, const char* path, char** found) 
     try {
         Answers answers(1);
         RunSearch(*resolver, {std::string_view(path)}, answers);
-        const int status = StatusOf(answers.OutcomeOf(0));
+        const int status = dorvane::PublicOutcome(answers.OutcomeOf(0));
         if (status == DORVANE_FOUND) {
             char* copy = CopyOut(answers.Found(0), answers.FoundLength(0));
             if (copy == nullptr) {
@@ -175,7 +173,7 @@ int dorvane_resolve_many(dorvane_resolver* resolver, const char* const* paths, s
         bool allFound = true;
         bool anyStopped = false;
         for (std::size_t i = 0; i < count; ++i) {
-            const int status = StatusOf(answers.OutcomeOf(i));
+            const int status = dorvane::PublicOutcome(answers.OutcomeOf(i));
             allFound = allFound && status == DORVANE_FOUND;
             anyStopped = anyStopped || status == DORVANE_STOPPED;
             fn(user, i, status, status == DORVANE_FOUND ? answers.Found(i) : nullptr);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PathText.h"
-#include "search/Search.h"
+#include "SearchCall.h"
 
 namespace {
 
@@ -49,27 +49,6 @@ private:
     const DorvaneSearchOptions& m_Options;
 };
 
-Limits LimitsOf(const DorvaneSearchOptions& options) {
-    Limits limits;
-    limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
-    if (options.Progress != nullptr) {
-        limits.progress = &ReportProgress;
-        limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
-    }
-    return limits;
-}
-
-DorvaneOutcome OutcomeFor(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Found:
-            return DorvaneOutcome::Found;
-        case Outcome::Stopped:
-            return DorvaneOutcome::Stopped;
-        default:
-            return DorvaneOutcome::NotFound;
-    }
-}
-
 }  // namespace
 
 bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t count,
@@ -91,12 +70,18 @@ bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t cou
             requests[i] = dorvane::View(paths[i]);
         }
         const CVeskString parent = resolver.GetParentFilename();
-        SearchControl control(LimitsOf(options), count);
         ExplainToHost explainer(options);
-        Search search(dorvane::View(parent), control,
-                      options.Explain != nullptr ? &explainer : nullptr);
+        dorvane::SearchSettings settings;
+        settings.parent = dorvane::View(parent);
+        settings.limits.timeLimitMilliseconds = options.TimeLimitMilliseconds;
+        if (options.Progress != nullptr) {
+            settings.limits.progress = &ReportProgress;
+            settings.limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
+        }
+        settings.readers = options.Readers;
+        settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
         Answers answers(count);
-        search.Run(requests, Place::BelowBase, answers);
+        dorvane::RunSearch(settings, requests, answers);
         // Each outcome is written only once its path is, so that they agree even when
         // memory runs out half way.
         for (std::size_t i = 0; i < count; ++i) {
@@ -104,7 +89,8 @@ bool DorvaneResolveFiles(CDorvane& resolver, CVeskString* paths, std::size_t cou
                 paths[i] = answers.Found(i);
             }
             if (outcomes != nullptr) {
-                outcomes[i] = OutcomeFor(answers.OutcomeOf(i));
+                outcomes[i] =
+                    static_cast<DorvaneOutcome>(dorvane::PublicOutcome(answers.OutcomeOf(i)));
             }
         }
         return true;

@@ -26,19 +26,8 @@ inline platform::PathParts Split(const CVeskString& path) {
     return platform::SplitPath(View(path));
 }
 
-// drive + directory: the place a path names, spelled as the caller spelled it.
-inline std::string DirectoryOf(const platform::PathParts& parts) {
-    std::string directory(parts.drive);
-    directory.append(parts.directory);
-    return directory;
-}
-
-// name + extension: the file a path names.
-inline std::string FileNameOf(const platform::PathParts& parts) {
-    std::string fileName(parts.name);
-    fileName.append(parts.extension);
-    return fileName;
-}
+using platform::DirectoryOf;
+using platform::FileNameOf;
 
 }  // namespace dorvane
 

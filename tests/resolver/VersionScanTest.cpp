@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/VersionScan.h"
+#include "search/VersionScan.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(ScanVersion, BehavesLikeA32BitLongScan) {
     };
     for (const ScanCase& c : cases) {
         std::int32_t version = 99;
-        EXPECT_EQ(dorvane::platform::ScanVersion(c.text, version), c.scanned) << c.row;
+        EXPECT_EQ(dorvane::search::ScanVersion(c.text, version), c.scanned) << c.row;
         EXPECT_EQ(version, c.version) << c.row;
     }
 }

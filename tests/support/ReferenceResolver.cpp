@@ -336,6 +336,9 @@ bool ReferenceResolver::ResolveFile(std::string& path) {
     }
     const Parts parts = SplitPath(path);
     const std::string fileName = parts.name + parts.extension;
+    if (fileName.empty()) {
+        return false;  // departure: a path ending in a separator names a directory, no file
+    }
     std::string choice;
     if (DetermineIfFileExists(path, choice)) {
         path = choice;

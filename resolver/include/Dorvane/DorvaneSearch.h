@@ -62,16 +62,27 @@ struct DorvaneExplanation {
 // Called for every path found, when it is found.
 typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& explanation);
 
-// The options of one search call; nothing is kept between calls. The default sets no limit
-// and watches nothing, so that the search answers as ResolveFile does. Callbacks must not
-// throw.
+// The options of one search call; nothing is kept between calls. The default sets no limit,
+// watches nothing and starts no thread, so that the search answers as ResolveFile does.
+// Callbacks must not throw; they run on the calling thread, in the same order and with the
+// same figures whatever the number of readers.
 struct DorvaneSearchOptions {
     unsigned long TimeLimitMilliseconds = 0;  // for the whole call; 0 sets none
     DorvaneProgressCallback Progress = nullptr;
     void* ProgressContext = nullptr;
     DorvaneExplainCallback Explain = nullptr;
     void* ExplainContext = nullptr;
+    // Threads that list directories ahead of the search, for storage where every listing
+    // waits on a round trip (a share, a network file system). 0 and 1: none, the calling
+    // thread lists each directory when it needs it. With more, the answers, outcomes,
+    // explanations and progress calls are exactly those without; the readers hold at most
+    // DorvaneReadAheadWindow listings ahead of the search, start no read once every path
+    // is settled or the search is stopped, and have ended when the call returns.
+    unsigned Readers = 0;
 };
+
+// The most listings that readers hold, read or being read, ahead of the search.
+constexpr unsigned DorvaneReadAheadWindow = 256;
 
 // Resolves count paths in place, each as resolver.ResolveFile would resolve it, for about
 // the cost of reading every directory involved once: a directory that several paths look

@@ -1,6 +1,7 @@
 #ifndef DORVANE_PLATFORM_PATHSPLIT_H
 #define DORVANE_PLATFORM_PATHSPLIT_H
 
+#include <string>
 #include <string_view>
 
 namespace dorvane::platform {
@@ -31,6 +32,27 @@ PathParts SplitPath(std::string_view path);
 // Splits a directory entry's own name (it has no drive and no directory) into the name
 // and the extension, the way SplitPath splits the end of a path that holds it.
 PathParts SplitEntryName(std::string_view entryName);
+
+// drive + directory: the place a path names, spelled as the caller spelled it.
+inline std::string DirectoryOf(const PathParts& parts) {
+    std::string directory(parts.drive);
+    directory.append(parts.directory);
+    return directory;
+}
+
+// name + extension: the file a path names.
+inline std::string FileNameOf(const PathParts& parts) {
+    std::string fileName(parts.name);
+    fileName.append(parts.extension);
+    return fileName;
+}
+
+// True when a path names no file: it is empty, or it ends in a separator or a drive
+// ("dir/", "C:"), so that nothing is left for a name or an extension. Such a path names a
+// directory, and no entry of any directory stands for it.
+inline bool NamesNoFile(const PathParts& parts) {
+    return parts.name.empty() && parts.extension.empty();
+}
 
 }  // namespace dorvane::platform
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/PathSplit.h"
-#include "platform/VersionScan.h"
+#include "search/VersionScan.h"
 
 namespace dorvane::search {
 
@@ -19,7 +19,7 @@ bool ReadVersion(std::string_view entryName, std::int32_t& version) {
     }
     extension.remove_prefix(1);
     version = 0;
-    platform::ScanVersion(extension, version);
+    ScanVersion(extension, version);
     return true;
 }
 

@@ -40,8 +40,9 @@ bool CurrentDirectory(std::string& directory) {
 
 }  // namespace
 
-Search::Search(std::string_view parent, SearchControl& control, Explainer* explainer)
-    : m_Parent(parent), m_Control(control), m_Explainer(explainer) {}
+Search::Search(std::string_view parent, SearchControl& control, Explainer* explainer,
+               unsigned readers)
+    : m_Parent(parent), m_Control(control), m_Explainer(explainer), m_Readers(readers) {}
 
 void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, Answers& answers) {
     m_Answers = &answers;
@@ -66,17 +67,17 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
     }
 }
 
-// Splits each path once. An empty path is refused before any place.
+// Splits each path once. A path that names no file is refused before any place.
 void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace) {
     m_Requests.assign(paths.size(), Request{});
     bool anyOpen = false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string_view path = paths[i];
-        if (path.empty()) {
-            SettleNotFound(i);
+        const platform::PathParts parts = platform::SplitPath(path);
+        if (platform::NamesNoFile(parts)) {
+            SettleNotFound(i);  // the empty path, or one that names a directory
             continue;
         }
-        const platform::PathParts parts = platform::SplitPath(path);
         const std::size_t fileNameStart = parts.drive.size() + parts.directory.size();
         m_Requests[i] =
             Request{path.substr(0, fileNameStart), m_Names.Add(path.substr(fileNameStart))};

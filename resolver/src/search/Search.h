@@ -33,8 +33,10 @@ protected:
 class Search {
 public:
     // parent: the parent file, empty for none. The control bounds the whole search; the
-    // explainer may be null.
-    Search(std::string_view parent, SearchControl& control, Explainer* explainer);
+    // explainer may be null. readers: threads that list directories ahead of the search
+    // (0 or 1: none).
+    Search(std::string_view parent, SearchControl& control, Explainer* explainer,
+           unsigned readers);
 
     // Looks for every path in the places up to lastPlace, in their order, and records each
     // answer. Every directory that the first three places need is listed once, however
@@ -81,6 +83,7 @@ private:
     std::string m_Parent;
     SearchControl& m_Control;
     Explainer* m_Explainer;
+    unsigned m_Readers;
     Answers* m_Answers = nullptr;
     TargetNames m_Names;
     NameSet m_Wanted{0};

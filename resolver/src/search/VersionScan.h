@@ -1,10 +1,10 @@
-#ifndef DORVANE_PLATFORM_VERSIONSCAN_H
-#define DORVANE_PLATFORM_VERSIONSCAN_H
+#ifndef DORVANE_SEARCH_VERSIONSCAN_H
+#define DORVANE_SEARCH_VERSIONSCAN_H
 
 #include <cstdint>
 #include <string_view>
 
-namespace dorvane::platform {
+namespace dorvane::search {
 
 // Reads a version number the way a 32-bit "%ld" scan does: leading white space, an
 // optional sign, then decimal digits up to the first other character. The digits
@@ -14,6 +14,6 @@ namespace dorvane::platform {
 // version untouched, when no digit follows.
 bool ScanVersion(std::string_view text, std::int32_t& version);
 
-}  // namespace dorvane::platform
+}  // namespace dorvane::search
 
 #endif

@@ -1,6 +1,6 @@
-#include "platform/VersionScan.h"
+#include "search/VersionScan.h"
 
-namespace dorvane::platform {
+namespace dorvane::search {
 
 namespace {
 
@@ -38,4 +38,4 @@ bool ScanVersion(std::string_view text, std::int32_t& version) {
     return true;
 }
 
-}  // namespace dorvane::platform
+}  // namespace dorvane::search

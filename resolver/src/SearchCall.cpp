@@ -1,0 +1,41 @@
+#include "SearchCall.h"
+
+#include <Dorvane/DorvaneSearch.h>
+#include <dorvane.h>
+
+namespace dorvane {
+
+// The public enumerations are the engine's, number for number.
+static_assert(static_cast<int>(DorvaneOutcome::Found) == DORVANE_FOUND &&
+                  static_cast<int>(DorvaneOutcome::NotFound) == DORVANE_NOT_FOUND &&
+                  static_cast<int>(DorvaneOutcome::Stopped) == DORVANE_STOPPED,
+              "DorvaneOutcome and the C statuses share their numbers");
+static_assert(static_cast<int>(DorvanePlace::OwnDirectory) ==
+                      static_cast<int>(search::Place::OwnDirectory) &&
+                  static_cast<int>(DorvanePlace::ParentDirectory) ==
+                      static_cast<int>(search::Place::ParentDirectory) &&
+                  static_cast<int>(DorvanePlace::CurrentDirectory) ==
+                      static_cast<int>(search::Place::CurrentDirectory) &&
+                  static_cast<int>(DorvanePlace::BelowBase) ==
+                      static_cast<int>(search::Place::BelowBase),
+              "DorvanePlace numbers the places as the engine does");
+
+void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
+               search::Answers& answers) {
+    search::SearchControl control(settings.limits, paths.size());
+    search::Search search(settings.parent, control, settings.explainer, settings.readers);
+    search.Run(paths, search::Place::BelowBase, answers);
+}
+
+int PublicOutcome(search::Outcome outcome) {
+    switch (outcome) {
+        case search::Outcome::Found:
+            return DORVANE_FOUND;
+        case search::Outcome::Stopped:
+            return DORVANE_STOPPED;
+        default:
+            return DORVANE_NOT_FOUND;
+    }
+}
+
+}  // namespace dorvane

@@ -1,0 +1,33 @@
+#ifndef DORVANE_SEARCHCALL_H
+#define DORVANE_SEARCHCALL_H
+
+// One search as every public entry point asks for it (ResolveFile, the batch, the C
+// interface): the host's settings in the engine's terms, and the engine's outcomes in the
+// public numbers that DorvaneOutcome and the C statuses share.
+
+#include <string_view>
+#include <vector>
+
+#include "search/Answers.h"
+#include "search/Search.h"
+#include "search/SearchControl.h"
+
+namespace dorvane {
+
+struct SearchSettings {
+    std::string_view parent;  // empty: none
+    search::Limits limits;
+    unsigned readers = 0;                     // 0 or 1: the calling thread alone
+    search::Explainer* explainer = nullptr;  // null: nobody asks why
+};
+
+// Answers every path through all four places. Throws only what memory running out throws.
+void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
+               search::Answers& answers);
+
+// The public number of a settled outcome: found 0, not found 1, stopped 2.
+int PublicOutcome(search::Outcome outcome);
+
+}  // namespace dorvane
+
+#endif
