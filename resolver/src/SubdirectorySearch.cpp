@@ -29,8 +29,11 @@ bool CDorvane::GenerateSubdirectoriesList(CVeskString directory) {
         return false;
     }
     const DirectoryFilter filter;
-    return dorvane::search::SubdirectoryWalk(filter, nullptr)
-        .Run(std::string(View(directory)),
+    dorvane::search::ReadAhead listings(filter, filter, 0);
+    dorvane::search::ReadAhead::Directory* const start = listings.Plan(View(directory), true);
+    listings.PlanWalkBelow(start);
+    return dorvane::search::SubdirectoryWalk(listings, nullptr)
+        .Run(start, false,
              [this](const std::string& subdirectory, const dorvane::platform::DirectoryListing*) {
                  CVeskString element = dorvane::ToVeskString(subdirectory);
                  SubdirectoriesList.ConstructAndAddElement(&element);
@@ -38,14 +41,14 @@ bool CDorvane::GenerateSubdirectoriesList(CVeskString directory) {
              });
 }
 
-// The written search lists the whole tree into SubdirectoriesList and then looks up the
-// file in each element, in list order. This one gives the same result while reading
-// each directory once: the walk visits the directories in list order, and the entries
-// it keeps of each are those the lookup there would consider, so the first directory
-// that holds a readable candidate ends the walk. The list's own elements, which only a
-// derived class can have left there, come first in it: they are looked up the ordinary
-// way, once the walk has shown that it adds something, as the written search walks the
-// list only then. The list is emptied whenever a walk took place.
+// Listing the whole tree into SubdirectoriesList and then looking the file up in each
+// element, in list order, gives the same answer as this walk, which reads each directory
+// once: it visits the directories in list order and keeps of each the entries the lookup
+// there would consider, so the first directory that holds a readable candidate ends it.
+// The list's own elements, which only a derived class can have left there, come first in
+// it: they are looked up the ordinary way, once the walk has shown that it adds
+// something, since the list is walked only then. The list is emptied whenever a walk took
+// place.
 bool CDorvane::DetermineFileInSubdirectories(CVeskString& path) {
     if (path.GetLength() <= 0) {
         return false;
@@ -77,12 +80,16 @@ bool CDorvane::DetermineFileInSubdirectories(CVeskString& path) {
     dorvane::search::TargetNames names;
     dorvane::search::NameSet wanted(1);
     wanted.Add(names.Add(fileName));
+    const dorvane::search::CandidateFilter filter(names, wanted, true);
+    dorvane::search::ReadAhead listings(filter, filter, 0);
+    dorvane::search::ReadAhead::Directory* const start = listings.Plan(base, true);
+    listings.PlanWalkBelow(start);
     CVeskString choice;
     bool found = false;
     const bool walked =
         dorvane::search::BelowBaseSearch(names, wanted, nullptr)
             .Run(
-                base,
+                listings, start, false,
                 [&] {
                     found = GetNumberSubdirectories() > 0 && searchLeftovers(choice);
                     return !found;

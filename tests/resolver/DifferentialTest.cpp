@@ -279,6 +279,79 @@ TEST(Differential, BatchGivesWhatOneResolveFilePerPathGives) {
     }
 }
 
+// Everything a host sees of one batch: the paths and outcomes afterwards, every
+// explanation and every progress call, in order.
+std::vector<std::string> Transcript(const std::vector<std::string>& requests,
+                                    const std::string& parent, unsigned readers) {
+    std::vector<std::string> seen;
+    DorvaneSearchOptions options;
+    options.Readers = readers;
+    options.ProgressContext = &seen;
+    options.Progress = [](void* context, const DorvaneProgress& progress) {
+        static_cast<std::vector<std::string>*>(context)->push_back(
+            "progress " + std::to_string(progress.Directories) + " " +
+            std::to_string(progress.Settled) + "/" + std::to_string(progress.Total));
+        return false;
+    };
+    options.ExplainContext = &seen;
+    options.Explain = [](void* context, const DorvaneExplanation& explanation) {
+        std::string line = "explain " + std::to_string(explanation.Index) + " place " +
+                           std::to_string(static_cast<int>(explanation.Place)) + " " +
+                           explanation.Directory;
+        for (std::size_t i = 0; i < explanation.CandidateCount; ++i) {
+            const DorvaneCandidate& candidate = explanation.Candidates[i];
+            line += std::string(" ") + candidate.Name + (candidate.Readable ? "" : "!") +
+                    (candidate.HasVersion ? "=" + std::to_string(candidate.Version) : "") +
+                    (candidate.Chosen ? "*" : "");
+        }
+        static_cast<std::vector<std::string>*>(context)->push_back(line);
+    };
+    std::vector<CVeskString> batch;
+    for (const std::string& request : requests) {
+        batch.emplace_back(request.c_str());
+    }
+    std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
+    CDorvane resolver;
+    resolver.SetParentFilename(CVeskString(parent.c_str()));
+    EXPECT_TRUE(DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options));
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        seen.push_back("outcome " + std::to_string(static_cast<int>(outcomes[i])) + " " +
+                       std::string(batch[i]));
+    }
+    return seen;
+}
+
+// Readers listing ahead of the search change nothing a host can see: on the generated
+// trees, single paths and batches give with 2, 3, 8 and 32 readers what they give with
+// one, explanations and progress calls included, whatever order the reads finish in.
+TEST(Differential, ReadAheadGivesWhatOneReaderGives) {
+    const int trees = TreeCount();
+    for (int seed = 0; seed < trees; ++seed) {
+        Dice dice(static_cast<std::uint64_t>(seed) + 9000011u);
+        TempTree tree;
+        const std::vector<std::string> directories = BuildTree(dice, tree);
+        const dorvane::test::ScopedCurrentDirectory inside(
+            tree.Root() / directories[dice.Below(directories.size())]);
+        for (int round = 0; round < 4; ++round) {
+            const std::string parent =
+                round % 2 == 0
+                    ? tree.Dir(directories[dice.Below(directories.size())]) + "index.lst"
+                    : (round == 1 ? "" : "index.lst");
+            std::vector<std::string> requests;
+            const std::size_t count = round < 2 ? 1 : 1 + dice.Below(40);
+            for (std::size_t i = 0; i < count; ++i) {
+                requests.push_back(RandomRequest(dice, tree, directories).path);
+            }
+            const std::vector<std::string> sequential = Transcript(requests, parent, 1);
+            for (const unsigned readers : {2u, 3u, 8u, 32u}) {
+                ASSERT_EQ(Transcript(requests, parent, readers), sequential)
+                    << "tree seed " << seed << ", " << readers << " readers, " << requests.size()
+                    << " paths from '" << requests.front() << "', parent '" << parent << "'";
+            }
+        }
+    }
+}
+
 // The protected members as a derived class calls them: the list GenerateSubdirectoriesList
 // leaves, and DetermineFileInSubdirectories with entries left in the list beforehand.
 TEST(Differential, ProtectedMembersGiveWhatTheWrittenStepsGive) {

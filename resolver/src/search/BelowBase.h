@@ -24,16 +24,16 @@ public:
     // answers it (the file is candidates.Directory() + candidates.EntryName(entry)) and
     // takes the name out of the wanted set. beforeFirst() runs once, right before the
     // first directory below base is searched; false from it ends the walk there. Returns
-    // true when the walk reached a directory below base. listedBase, when given, is a
-    // listing of base made earlier with its subdirectories kept.
+    // true when the walk reached a directory below base. The walk below base is planned in
+    // listings, whose walk filter keeps the subdirectories and the candidates for every
+    // wanted name; baseTaken: the search took base's listing already.
     template <typename BeforeFirst, typename Found>
-    bool Run(const std::string& base, BeforeFirst&& beforeFirst, Found&& found,
-             const platform::DirectoryListing* listedBase = nullptr) {
-        const CandidateFilter filter(m_Names, m_Wanted, true);
+    bool Run(ReadAhead& listings, ReadAhead::Directory* base, bool baseTaken,
+             BeforeFirst&& beforeFirst, Found&& found) {
         bool reached = false;
-        SubdirectoryWalk(filter, m_Control)
+        SubdirectoryWalk(listings, m_Control)
             .Run(
-                base,
+                base, baseTaken,
                 [&](const std::string& directory, const platform::DirectoryListing* listing) {
                     if (!reached) {
                         reached = true;
@@ -45,8 +45,7 @@ public:
                         SearchDirectory(directory, *listing, found);
                     }
                     return !m_Wanted.Empty();
-                },
-                listedBase);
+                });
         return reached;
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "PathText.h"
+#include "platform/PathSplit.h"
 #include "search/BelowBase.h"
 
 namespace dorvane::search {
@@ -55,11 +55,12 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
         {Place::BelowBase, &Search::SearchBelowBases},
     };
     for (const auto& [place, search] : places) {
-        if (place > lastPlace || m_Control.Stopped()) {
+        if (place > lastPlace || m_Control.Stopped() || !m_Listings) {
             break;
         }
         (this->*search)();
     }
+    m_Listings.reset();  // every reader has ended
     if (m_Control.Stopped()) {
         for (const std::size_t index : OpenPaths()) {
             answers.Set(index, Outcome::Stopped);
@@ -67,7 +68,8 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
     }
 }
 
-// Splits each path once. A path that names no file is refused before any place.
+// Splits each path once and plans every directory the places will list. A path that
+// names no file is refused before any place.
 void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace) {
     m_Requests.assign(paths.size(), Request{});
     bool anyOpen = false;
@@ -88,29 +90,107 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
         return;
     }
     if (!m_Parent.empty()) {
-        m_ParentDirectory.directory = ParentsDirectory(m_Parent);
+        m_ParentsDirectory = ParentsDirectory(m_Parent);
         // The parent's directory is also the base of the last place, unless the parent
         // has no directory part: its listing then keeps the subdirectories too, and the
         // walk starts from it instead of listing the directory again.
-        m_ParentDirectory.startsWalk =
+        m_ParentsDirectoryStartsWalk =
             lastPlace == Place::BelowBase &&
-            DirectoryOf(platform::SplitPath(m_Parent)) == m_ParentDirectory.directory;
+            platform::DirectoryOf(platform::SplitPath(m_Parent)) == m_ParentsDirectory;
     }
-    if (!CurrentDirectory(m_CurrentDirectory.directory)) {
-        m_CurrentDirectory.directory.clear();  // place 3 is skipped
+    if (!CurrentDirectory(m_CurrentDirectory)) {
+        m_CurrentDirectory.clear();  // place 3 is skipped
     }
+    // Readers list for every name of the search, which never changes while they run; the
+    // search's own listings keep only what is still wanted. Either way the choice looks
+    // only at the names it asks for.
+    const NameSet* listedFor = &m_Wanted;
+    if (m_Readers > 1) {
+        m_AllNames = NameSet(m_Names.Size());
+        for (const Request& request : m_Requests) {
+            if (request.name != TargetNames::kNone) {
+                m_AllNames.Add(request.name);
+            }
+        }
+        listedFor = &m_AllNames;
+    }
+    m_FileFilter.emplace(m_Names, *listedFor, false);
+    m_WalkFilter.emplace(m_Names, *listedFor, true);
+    m_Listings.emplace(*m_FileFilter, *m_WalkFilter, m_Readers);
+    PlanPlaces(lastPlace);
+    m_Listings->Start();
+}
+
+// Plans the directories in the order the places will need them: each path's own
+// directory, the parent's, the current one, then the walk below each base.
+void Search::PlanPlaces(Place lastPlace) {
+    std::vector<std::size_t> withOwnDirectory;
+    for (const std::size_t index : OpenPaths()) {
+        if (!m_Requests[index].ownDirectory.empty()) {  // a bare name has no place 1
+            withOwnDirectory.push_back(index);
+        }
+    }
+    for (std::vector<std::size_t>& group : GroupByOwnDirectory(withOwnDirectory)) {
+        PlacedDirectory* directory = Placed(std::string(m_Requests[group.front()].ownDirectory));
+        m_OwnGroups.push_back(OwnGroup{directory, std::move(group)});
+    }
+    if (lastPlace >= Place::ParentDirectory && !m_Parent.empty()) {
+        m_ParentDirectory = Placed(m_ParentsDirectory);
+    }
+    if (lastPlace >= Place::CurrentDirectory && !m_CurrentDirectory.empty()) {
+        m_CurrentDirectoryPlaced = Placed(m_CurrentDirectory);
+    }
+    if (lastPlace < Place::BelowBase) {
+        return;
+    }
+    // The base is the parent's directory for every path when there is a parent, else the
+    // path's own; an empty base has nothing below it.
+    const auto planWalk = [this](const std::string& base, std::vector<std::size_t> paths) {
+        ReadAhead::Directory* start = nullptr;
+        if (!base.empty()) {
+            start = m_Listings->Plan(base, true);
+            m_Listings->PlanWalkBelow(start);
+        }
+        m_Bases.push_back(BaseGroup{start, nullptr, std::move(paths)});
+    };
+    if (m_Parent.empty()) {
+        for (std::vector<std::size_t>& group : GroupByOwnDirectory(OpenPaths())) {
+            const std::string base(m_Requests[group.front()].ownDirectory);
+            planWalk(base, std::move(group));
+        }
+    } else if (m_ParentsDirectoryStartsWalk) {
+        m_Listings->PlanWalkBelow(m_ParentDirectory->planned);
+        m_Bases.push_back(BaseGroup{m_ParentDirectory->planned, m_ParentDirectory, OpenPaths()});
+    } else {
+        planWalk(platform::DirectoryOf(platform::SplitPath(m_Parent)), OpenPaths());
+    }
+}
+
+// The record of a directory of the first three places, planned the first time a place
+// names it. The parent's and the current directory are shared by the places that name them.
+Search::PlacedDirectory* Search::Placed(const std::string& directory) {
+    const bool isParents = !m_Parent.empty() && directory == m_ParentsDirectory;
+    const bool shared = isParents || (!m_CurrentDirectory.empty() && directory == m_CurrentDirectory);
+    if (shared) {
+        for (const std::unique_ptr<PlacedDirectory>& placed : m_Placed) {
+            if (placed->shared && placed->directory == directory) {
+                return placed.get();
+            }
+        }
+    }
+    auto placed = std::make_unique<PlacedDirectory>();
+    placed->directory = directory;
+    placed->shared = shared;
+    placed->planned =
+        m_Listings->Plan(directory, isParents && m_ParentsDirectoryStartsWalk);
+    m_Placed.push_back(std::move(placed));
+    return m_Placed.back().get();
 }
 
 // Place 1: each path's own directory, listed once for all the paths it holds.
 void Search::SearchOwnDirectories() {
-    std::vector<std::size_t> paths;
-    for (const std::size_t index : OpenPaths()) {
-        if (!m_Requests[index].ownDirectory.empty()) {  // a bare name has no place 1
-            paths.push_back(index);
-        }
-    }
-    for (const std::vector<std::size_t>& group : GroupByOwnDirectory(paths)) {
-        LookIn(std::string(m_Requests[group.front()].ownDirectory), Place::OwnDirectory, group);
+    for (const OwnGroup& group : m_OwnGroups) {
+        LookIn(*group.directory, Place::OwnDirectory, group.paths);
         if (m_Control.Stopped()) {
             return;
         }
@@ -119,85 +199,68 @@ void Search::SearchOwnDirectories() {
 
 // Place 2: the parent's directory, when there is a parent.
 void Search::SearchParentDirectory() {
-    if (!m_Parent.empty()) {
-        LookIn(m_ParentDirectory.directory, Place::ParentDirectory, OpenPaths());
+    if (m_ParentDirectory != nullptr) {
+        LookIn(*m_ParentDirectory, Place::ParentDirectory, OpenPaths());
     }
 }
 
 // Place 3: the current directory, when it can be read.
 void Search::SearchCurrentDirectory() {
-    if (!m_CurrentDirectory.directory.empty()) {
-        LookIn(m_CurrentDirectory.directory, Place::CurrentDirectory, OpenPaths());
+    if (m_CurrentDirectoryPlaced != nullptr) {
+        LookIn(*m_CurrentDirectoryPlaced, Place::CurrentDirectory, OpenPaths());
     }
 }
 
-// Place 4: the tree below each path's base, the parent's directory for every path when
-// there is a parent, else the path's own: one walk for all the paths of a base.
+// Place 4: the tree below each base, one walk for all the paths of a base.
 void Search::SearchBelowBases() {
-    const std::vector<std::size_t> paths = OpenPaths();
-    if (paths.empty()) {
-        return;
-    }
-    if (!m_Parent.empty()) {
-        SearchBelow(DirectoryOf(platform::SplitPath(m_Parent)), paths);
-        return;
-    }
-    for (const std::vector<std::size_t>& group : GroupByOwnDirectory(paths)) {
-        SearchBelow(std::string(m_Requests[group.front()].ownDirectory), group);
+    for (const BaseGroup& base : m_Bases) {
+        std::vector<std::size_t> open;
+        for (const std::size_t index : base.paths) {
+            if (m_Answers->OutcomeOf(index) == Outcome::Open) {
+                open.push_back(index);
+            }
+        }
+        if (open.empty()) {
+            if (base.start != nullptr) {
+                m_Listings->Skip(base.start);
+                m_Listings->Abandon(base.start);
+            }
+            continue;
+        }
+        SearchBelow(base, open);
         if (m_Control.Stopped()) {
             return;
         }
     }
 }
 
-// The lookup of every path of paths in one directory. The parent's and the current
-// directory are listed once and kept, since later places may look there again; their
-// listing keeps what any open path may look for.
-void Search::LookIn(const std::string& directory, Place place,
-                    const std::vector<std::size_t>& paths) {
+// The lookup of every path of paths in one directory, listed the first time a place looks
+// there.
+void Search::LookIn(PlacedDirectory& placed, Place place, const std::vector<std::size_t>& paths) {
     if (paths.empty()) {
         return;
     }
-    SharedDirectory* shared = SharedFor(directory);
-    if (shared == nullptr) {
-        Want(paths, true);
-        const bool listed = ListCandidates(directory, "*.*", m_Names, m_Wanted, false, m_Listing);
-        Want(paths, false);
-        if (listed) {
-            DirectoryCandidates candidates(directory, m_Listing, m_Names);
-            ChooseFor(paths, place, candidates);
-        }
-        m_Control.AfterListing();
-        return;
-    }
-    const bool listNow = !shared->tried;
+    const bool listNow = !placed.tried;
     if (listNow) {
-        const std::vector<std::size_t> open = OpenPaths();
-        Want(open, true);
-        if (ListCandidates(directory, "*.*", m_Names, m_Wanted, shared->startsWalk,
-                           shared->listing)) {
-            shared->candidates.emplace(shared->directory, shared->listing, m_Names);
+        const std::vector<std::size_t> wanting = placed.shared ? OpenPaths() : paths;
+        Want(wanting, true);
+        const platform::DirectoryListing* listing = m_Listings->Take(placed.planned);
+        Want(wanting, false);
+        placed.tried = true;
+        if (listing != nullptr) {
+            placed.candidates.emplace(placed.directory, *listing, m_Names);
         }
-        Want(open, false);
-        shared->tried = true;
     }
-    if (shared->candidates) {
-        ChooseFor(paths, place, *shared->candidates);
+    if (placed.candidates) {
+        ChooseFor(paths, place, *placed.candidates);
+    }
+    if (!placed.shared) {
+        placed.candidates.reset();
+        m_Listings->Release(placed.planned);
     }
     if (listNow) {
         m_Control.AfterListing();
     }
-}
-
-// The directory kept for the places that may need it again, or null.
-Search::SharedDirectory* Search::SharedFor(const std::string& directory) {
-    if (!m_Parent.empty() && directory == m_ParentDirectory.directory) {
-        return &m_ParentDirectory;
-    }
-    if (!m_CurrentDirectory.directory.empty() && directory == m_CurrentDirectory.directory) {
-        return &m_CurrentDirectory;
-    }
-    return nullptr;
 }
 
 void Search::ChooseFor(const std::vector<std::size_t>& paths, Place place,
@@ -214,8 +277,8 @@ void Search::ChooseFor(const std::vector<std::size_t>& paths, Place place,
 }
 
 // The walk below base for paths, which all have that base.
-void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>& paths) {
-    if (base.empty()) {
+void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& paths) {
+    if (base.start == nullptr) {
         for (const std::size_t index : paths) {
             SettleNotFound(index);  // no base, nothing below it
         }
@@ -228,19 +291,17 @@ void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>
         m_Wanted.Add(m_Requests[index].name);
     }
     std::sort(byName.begin(), byName.end());
-    const bool baseListed = m_ParentDirectory.startsWalk && m_ParentDirectory.candidates &&
-                            base == m_ParentDirectory.directory;
+    const bool startTaken = base.placed != nullptr && base.placed->tried;
     BelowBaseSearch(m_Names, m_Wanted, &m_Control)
         .Run(
-            base, [] { return true; },
+            *m_Listings, base.start, startTaken, [] { return true; },
             [&](TargetNames::Id name, DirectoryCandidates& candidates, std::size_t entry) {
                 auto path = std::lower_bound(byName.begin(), byName.end(),
                                              std::make_pair(name, std::size_t{0}));
                 for (; path != byName.end() && path->first == name; ++path) {
                     Settle(path->second, Place::BelowBase, candidates, entry);
                 }
-            },
-            baseListed ? &m_ParentDirectory.listing : nullptr);
+            });
     for (const auto& [name, index] : byName) {
         m_Wanted.Remove(name);
         if (!m_Control.Stopped() && m_Answers->OutcomeOf(index) == Outcome::Open) {
@@ -252,7 +313,7 @@ void Search::SearchBelow(const std::string& base, const std::vector<std::size_t>
 void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
                     std::size_t entry) {
     m_Answers->SetFound(index, candidates.Directory(), candidates.EntryName(entry));
-    m_Control.Settled(1);
+    Settled();
     if (m_Explainer != nullptr) {
         m_Explainer->Explain(index, place, candidates.Directory(),
                              candidates.Describe(m_Requests[index].name));
@@ -261,7 +322,15 @@ void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candida
 
 void Search::SettleNotFound(std::size_t index) {
     m_Answers->Set(index, Outcome::NotFound);
+    Settled();
+}
+
+// Once every path is settled, no new read starts.
+void Search::Settled() {
     m_Control.Settled(1);
+    if (++m_Settled == m_Requests.size() && m_Listings) {
+        m_Listings->Stop();
+    }
 }
 
 std::vector<std::size_t> Search::OpenPaths() const {

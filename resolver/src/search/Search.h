@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/Platform.h"
 #include "search/Answers.h"
 #include "search/DirectoryCandidates.h"
+#include "search/ReadAhead.h"
 #include "search/SearchControl.h"
 #include "search/TargetNames.h"
 
@@ -52,29 +54,46 @@ private:
         std::string_view ownDirectory;  // drive + directory, as the caller spelled them
         TargetNames::Id name;           // name + extension
     };
-    // A directory that more than one place may need, listed once for all of them.
-    struct SharedDirectory {
+    // A directory of the first three places, listed once for every place and path that
+    // looks there.
+    struct PlacedDirectory {
         std::string directory;
-        platform::DirectoryListing listing;
-        std::optional<DirectoryCandidates> candidates;  // when it could be listed
+        ReadAhead::Directory* planned = nullptr;
+        std::optional<DirectoryCandidates> candidates;  // once listed, when it could be
         bool tried = false;
-        bool startsWalk = false;  // it is the base too, and its listing keeps subdirectories
+        // The parent's or the current directory: later places may look there again, so its
+        // listing is kept, and keeps what any open path may look for.
+        bool shared = false;
+    };
+    // The paths of one place-1 directory.
+    struct OwnGroup {
+        PlacedDirectory* directory;
+        std::vector<std::size_t> paths;
+    };
+    // The paths of one base, and the walk planned below it (none for an empty base).
+    struct BaseGroup {
+        ReadAhead::Directory* start;
+        PlacedDirectory* placed;  // when the walk starts from a listing of place 2
+        std::vector<std::size_t> paths;
     };
 
     void Prepare(const std::vector<std::string_view>& paths, Place lastPlace);
+    void PlanPlaces(Place lastPlace);
+    PlacedDirectory* Placed(const std::string& directory);
     void SearchOwnDirectories();
     void SearchParentDirectory();
     void SearchCurrentDirectory();
     void SearchBelowBases();
 
-    void LookIn(const std::string& directory, Place place, const std::vector<std::size_t>& paths);
-    SharedDirectory* SharedFor(const std::string& directory);
+    void LookIn(PlacedDirectory& placed, Place place, const std::vector<std::size_t>& paths);
     void ChooseFor(const std::vector<std::size_t>& paths, Place place,
                    DirectoryCandidates& candidates);
-    void SearchBelow(const std::string& base, const std::vector<std::size_t>& paths);
+    void SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& paths);
 
-    void Settle(std::size_t index, Place place, DirectoryCandidates& candidates, std::size_t entry);
+    void Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
+                std::size_t entry);
     void SettleNotFound(std::size_t index);
+    void Settled();
     std::vector<std::size_t> OpenPaths() const;
     std::vector<std::vector<std::size_t>> GroupByOwnDirectory(
         const std::vector<std::size_t>& paths) const;
@@ -85,12 +104,22 @@ private:
     Explainer* m_Explainer;
     unsigned m_Readers;
     Answers* m_Answers = nullptr;
+    std::size_t m_Settled = 0;
     TargetNames m_Names;
     NameSet m_Wanted{0};
+    NameSet m_AllNames{0};  // what reader threads list for: it never changes during a search
     std::vector<Request> m_Requests;
-    SharedDirectory m_ParentDirectory;   // place 2, when there is a parent
-    SharedDirectory m_CurrentDirectory;  // place 3, when it can be read
-    platform::DirectoryListing m_Listing;
+    std::string m_ParentsDirectory;  // place 2, when there is a parent
+    bool m_ParentsDirectoryStartsWalk = false;
+    std::string m_CurrentDirectory;  // place 3, when it can be read
+    std::vector<std::unique_ptr<PlacedDirectory>> m_Placed;
+    std::vector<OwnGroup> m_OwnGroups;
+    PlacedDirectory* m_ParentDirectory = nullptr;
+    PlacedDirectory* m_CurrentDirectoryPlaced = nullptr;
+    std::vector<BaseGroup> m_Bases;
+    std::optional<CandidateFilter> m_FileFilter;
+    std::optional<CandidateFilter> m_WalkFilter;
+    std::optional<ReadAhead> m_Listings;  // last: its readers end before the rest goes
 };
 
 }  // namespace dorvane::search

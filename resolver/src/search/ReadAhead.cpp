@@ -1,0 +1,342 @@
+#include "search/ReadAhead.h"
+
+#include <system_error>
+#include <utility>
+
+#include "platform/PathSplit.h"
+
+namespace dorvane::search {
+
+class ReadAhead::Directory {
+public:
+    enum class State : std::uint8_t { Waiting, Reading, Read, Taken, Skipped };
+
+    std::string path;         // as listed, and as the search spells it
+    std::string asGiven;      // a walk's start as it was planned
+    std::string namePattern;  // "*.*", or what a start's own text leaves of it
+    Directory* parent = nullptr;  // the directory it was found in, for a walk's subdirectory
+    bool keepSubdirectories = false;
+    bool walked = false;     // its subdirectories are planned once it is read
+    bool abandoned = false;  // dropped while a reader lists it: that reader frees it
+    State state = State::Waiting;
+    bool readByReader = false;
+    bool hasOwnTurn = false;
+    Queue::iterator ownTurn;  // while it waits to be read
+    bool hasSubdirectoriesTurn = false;
+    Queue::iterator subdirectoriesTurn;  // where its subdirectories will be queued
+    std::unique_ptr<platform::DirectoryListing> listing;  // null when it could not be listed
+    bool hasIdentity = false;
+    platform::FileIdentity identity;  // of the directory listed, when the platform told it
+    std::vector<std::unique_ptr<Directory>> subdirectories;
+};
+
+namespace {
+
+using Directory = ReadAhead::Directory;
+
+bool IsDots(std::string_view name) { return name == "." || name == ".."; }
+
+// Whether directory is one that was listed above it already (a link back up the tree):
+// the walk enters no directory twice, so nothing below it will be needed.
+bool RepeatsAnAncestor(const Directory& directory) {
+    if (!directory.hasIdentity) {
+        return false;
+    }
+    for (const Directory* above = directory.parent; above != nullptr; above = above->parent) {
+        if (above->hasIdentity && above->identity == directory.identity) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ReadAhead::ReadAhead(const platform::EntryFilter& fileFilter,
+                     const platform::EntryFilter& walkFilter, unsigned readers)
+    : m_FileFilter(fileFilter), m_WalkFilter(walkFilter), m_Readers(readers < 2 ? 0 : readers) {}
+
+ReadAhead::~ReadAhead() {
+    Stop();
+    for (std::thread& thread : m_Threads) {
+        thread.join();
+    }
+}
+
+Directory* ReadAhead::Plan(std::string_view directory, bool keepSubdirectories) {
+    auto planned = std::make_unique<Directory>();
+    // What the directory is listed as: the drive and directory of directory + "*.*", with
+    // whatever name text a start holds left for the pattern.
+    const std::string pattern = std::string(directory) + "*.*";
+    const platform::PathParts parts = platform::SplitPath(pattern);
+    planned->path = platform::DirectoryOf(parts);
+    planned->namePattern = platform::FileNameOf(parts);
+    planned->asGiven = directory;
+    planned->keepSubdirectories = keepSubdirectories;
+    Directory* added = planned.get();
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    m_Planned.push_back(std::move(planned));
+    added->ownTurn = m_Queue.insert(m_Queue.end(), Turn{added, false});
+    added->hasOwnTurn = true;
+    return added;
+}
+
+void ReadAhead::PlanWalkBelow(Directory* start) {
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    start->walked = true;
+    start->subdirectoriesTurn = m_Queue.insert(m_Queue.end(), Turn{start, true});
+    start->hasSubdirectoriesTurn = true;
+}
+
+void ReadAhead::Start() {
+    for (unsigned i = 0; i < m_Readers; ++i) {
+        try {
+            m_Threads.emplace_back([this] { ReaderLoop(); });
+        } catch (const std::system_error&) {
+            break;  // fewer readers: the search goes on all the same
+        }
+    }
+}
+
+const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    if (directory->state == Directory::State::Waiting) {
+        BeginRead(directory);
+        std::unique_ptr<platform::DirectoryListing> listing = NewListing();
+        lock.unlock();
+        const bool listed = List(*directory, *listing);
+        lock.lock();
+        FinishRead(directory, std::move(listing), listed);
+    }
+    m_Read.wait(lock, [directory] { return directory->state != Directory::State::Reading; });
+    if (directory->readByReader) {
+        --m_Ahead;
+        m_WorkOrRoom.notify_one();
+    }
+    directory->state = Directory::State::Taken;
+    return directory->listing.get();
+}
+
+const platform::DirectoryListing* ReadAhead::Listing(const Directory* directory) const {
+    return directory->listing.get();
+}
+
+void ReadAhead::Release(Directory* directory) {
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    FreeListing(directory);
+}
+
+const std::string& ReadAhead::Path(const Directory* directory) const { return directory->path; }
+
+std::size_t ReadAhead::SubdirectoryCount(const Directory* directory) const {
+    return directory->subdirectories.size();
+}
+
+Directory* ReadAhead::Subdirectory(const Directory* directory, std::size_t index) const {
+    return directory->subdirectories[index].get();
+}
+
+void ReadAhead::Abandon(Directory* directory) {
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    directory->walked = false;
+    if (directory->hasSubdirectoriesTurn) {
+        m_Queue.erase(directory->subdirectoriesTurn);
+        directory->hasSubdirectoriesTurn = false;
+    }
+    for (std::unique_ptr<Directory>& subdirectory : directory->subdirectories) {
+        Drop(subdirectory.get());
+        if (subdirectory->abandoned) {
+            subdirectory.release();  // its reader frees it
+        }
+    }
+    directory->subdirectories.clear();
+}
+
+void ReadAhead::Skip(Directory* directory) {
+    const std::lock_guard<std::mutex> lock(m_Lock);
+    if (directory->state == Directory::State::Waiting) {
+        m_Queue.erase(directory->ownTurn);
+        directory->hasOwnTurn = false;
+        directory->state = Directory::State::Skipped;
+    }
+}
+
+void ReadAhead::Stop() {
+    {
+        const std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stopped = true;
+    }
+    m_WorkOrRoom.notify_all();
+}
+
+// Each reader lists the earliest waiting directory while there is room ahead of the
+// search, until the search stops it.
+void ReadAhead::ReaderLoop() {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    for (;;) {
+        Queue::iterator turn;
+        m_WorkOrRoom.wait(lock, [this, &turn] {
+            if (m_Stopped) {
+                return true;
+            }
+            turn = FirstWaiting();
+            return m_Ahead < kWindow && turn != m_Queue.end();
+        });
+        if (m_Stopped) {
+            return;
+        }
+        Directory* directory = turn->directory;
+        BeginRead(directory);
+        directory->readByReader = true;
+        ++m_Ahead;
+        std::unique_ptr<platform::DirectoryListing> listing = NewListing();
+        lock.unlock();
+        const bool listed = List(*directory, *listing);
+        lock.lock();
+        if (directory->abandoned) {
+            --m_Ahead;
+            m_FreeListings.push_back(std::move(listing));
+            delete directory;
+            m_WorkOrRoom.notify_one();
+            continue;
+        }
+        FinishRead(directory, std::move(listing), listed);
+    }
+}
+
+ReadAhead::Queue::iterator ReadAhead::FirstWaiting() {
+    Queue::iterator turn = m_Queue.begin();
+    while (turn != m_Queue.end() && turn->forSubdirectories) {
+        ++turn;
+    }
+    return turn;
+}
+
+// Takes directory out of its turn: while it is read, its subdirectories wait in that
+// place, unless a walk planned a later one for them.
+void ReadAhead::BeginRead(Directory* directory) {
+    directory->state = Directory::State::Reading;
+    if (directory->walked && !directory->hasSubdirectoriesTurn) {
+        directory->ownTurn->forSubdirectories = true;
+        directory->subdirectoriesTurn = directory->ownTurn;
+        directory->hasSubdirectoriesTurn = true;
+    } else {
+        m_Queue.erase(directory->ownTurn);
+    }
+    directory->hasOwnTurn = false;
+}
+
+// Lists directory into listing; called without the lock, on a directory being read, whose
+// path and pattern nobody changes meanwhile.
+bool ReadAhead::List(const Directory& directory, platform::DirectoryListing& listing) const {
+    const platform::EntryFilter& filter =
+        directory.keepSubdirectories ? m_WalkFilter : m_FileFilter;
+    return platform::ActiveFileSystem().ListDirectory(directory.path, directory.namePattern,
+                                                      listing, &filter);
+}
+
+void ReadAhead::FinishRead(Directory* directory,
+                           std::unique_ptr<platform::DirectoryListing> listing, bool listed) {
+    directory->state = Directory::State::Read;
+    if (listed) {
+        directory->hasIdentity = listing->HasIdentity();
+        if (directory->hasIdentity) {
+            directory->identity = listing->Identity();
+        }
+        directory->listing = std::move(listing);
+    } else {
+        m_FreeListings.push_back(std::move(listing));
+    }
+    PlanSubdirectories(directory);
+    m_Read.notify_all();
+    m_WorkOrRoom.notify_all();
+}
+
+// Queues the subdirectories of directory, just read, in its subdirectories' turn. An
+// entry's path is the directory's own, the entry's name and a separator; "." and ".." of
+// a start that was listed as another directory than it was given stand for that
+// directory itself, and the start's own path is left out.
+void ReadAhead::PlanSubdirectories(Directory* directory) {
+    if (!directory->hasSubdirectoriesTurn) {
+        return;
+    }
+    const Queue::iterator turn = directory->subdirectoriesTurn;
+    directory->hasSubdirectoriesTurn = false;
+    if (directory->listing != nullptr && directory->walked && !RepeatsAnAncestor(*directory)) {
+        const platform::DirectoryListing& listing = *directory->listing;
+        const std::string& path = directory->path;
+        const std::string_view given =
+            directory->parent == nullptr ? std::string_view(directory->asGiven) : path;
+        for (std::size_t i = 0; i < listing.Size(); ++i) {
+            if (listing.Kind(i) != platform::EntryKind::Directory) {
+                continue;
+            }
+            const std::string_view name = listing.Name(i);
+            auto subdirectory = std::make_unique<Directory>();
+            if (IsDots(name)) {
+                if (path == given) {
+                    continue;
+                }
+                subdirectory->path = path;
+            } else {
+                subdirectory->path.reserve(path.size() + name.size() + 1);
+                subdirectory->path.append(path).append(name).push_back(platform::kSeparator);
+                if (subdirectory->path == given) {
+                    continue;
+                }
+            }
+            subdirectory->namePattern = "*.*";
+            subdirectory->parent = directory;
+            subdirectory->keepSubdirectories = true;
+            subdirectory->walked = true;
+            subdirectory->ownTurn = m_Queue.insert(turn, Turn{subdirectory.get(), false});
+            subdirectory->hasOwnTurn = true;
+            directory->subdirectories.push_back(std::move(subdirectory));
+        }
+    }
+    m_Queue.erase(turn);
+}
+
+// Drops directory and everything below it: out of the queue, its listing freed, and, when
+// a reader is listing it, marked for that reader to free.
+void ReadAhead::Drop(Directory* directory) {
+    if (directory->hasOwnTurn) {
+        m_Queue.erase(directory->ownTurn);
+        directory->hasOwnTurn = false;
+    }
+    if (directory->hasSubdirectoriesTurn) {
+        m_Queue.erase(directory->subdirectoriesTurn);
+        directory->hasSubdirectoriesTurn = false;
+    }
+    if (directory->state == Directory::State::Reading) {
+        directory->abandoned = true;
+    } else if (directory->state == Directory::State::Read && directory->readByReader) {
+        --m_Ahead;
+        m_WorkOrRoom.notify_one();
+    }
+    FreeListing(directory);
+    for (std::unique_ptr<Directory>& subdirectory : directory->subdirectories) {
+        Drop(subdirectory.get());
+        if (subdirectory->abandoned) {
+            subdirectory.release();
+        }
+    }
+    directory->subdirectories.clear();
+}
+
+std::unique_ptr<platform::DirectoryListing> ReadAhead::NewListing() {
+    if (m_FreeListings.empty()) {
+        return std::make_unique<platform::DirectoryListing>();
+    }
+    std::unique_ptr<platform::DirectoryListing> listing = std::move(m_FreeListings.back());
+    m_FreeListings.pop_back();
+    return listing;
+}
+
+void ReadAhead::FreeListing(Directory* directory) {
+    if (directory->listing != nullptr) {
+        m_FreeListings.push_back(std::move(directory->listing));
+    }
+}
+
+}  // namespace dorvane::search
