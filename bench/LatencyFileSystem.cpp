@@ -331,9 +331,14 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
-    if (arguments.log != nullptr && (share.log = std::fopen(arguments.log, "w")) == nullptr) {
-        std::fprintf(stderr, "dorvane-latency-fs: %s: %s\n", arguments.log, std::strerror(errno));
-        return 1;
+    if (arguments.log != nullptr) {
+        share.log = std::fopen(arguments.log, "w");
+        if (share.log == nullptr) {
+            std::fprintf(stderr, "dorvane-latency-fs: %s: %s\n", arguments.log,
+                         std::strerror(errno));
+            return 1;
+        }
+        std::setvbuf(share.log, nullptr, _IOLBF, 0);  // readable while the mount serves
     }
     const int status = Serve(arguments, share);
     std::fprintf(stderr, "dorvane-latency-fs: %lu requests, at most %u at once\n",
