@@ -2,7 +2,8 @@
 // the files of a tree that dorvane-bench-tree generated, one a line, as a host's project
 // file would hold them, for the benchmarks that resolve many paths at once.
 //
-//   tree, tree10  project-relative paths, each 40 to 100 bytes long, in a seeded order:
+//   tree, tree10, share
+//                 project-relative paths, each 40 to 100 bytes long, in a seeded order:
 //                 half of them are the paths of files of the tree (taken in turn from each
 //                 depth that has files of that length, so that the walk meets them early
 //                 and late), the other half name files that exist nowhere, in directories
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
         Dice dice(seed);
         std::string summary;
         std::vector<std::string> references;
-        if (kind == "tree" || kind == "tree10") {
+        if (kind == "tree" || kind == "tree10" || kind == "share") {
             references = TreeReferences(dice, info.at("root"), count, summary);
         } else if (kind == "flat") {
             references = AbsentNames(dice, count, summary);

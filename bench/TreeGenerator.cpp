@@ -7,6 +7,9 @@
 //   flat    one directory of 50,000 such files and the parent file index.lst, no
 //           subdirectory: references beside the parent.
 //   tree10  ten trees of that shape under one root, 2,000,000 files: the scaling case.
+//   share   2,800 directories (fan-out 7, depth 4) and 28,000 such files, report.txt* in the
+//           last depth-4 directory of the walk: the tree bench/run serves through the
+//           latency file system, where every directory costs round trips.
 //
 // The same seed gives the same names and the same shape. DIRECTORY receives the tree
 // (built under DIRECTORY.partial and renamed when complete) and a file tree.info that
@@ -32,8 +35,14 @@ using dorvane::bench::FileName;
 using dorvane::bench::kDirectoryStems;
 
 constexpr int kFanOut = 7;
-constexpr int kDepth = 5;
-constexpr std::uint64_t kFilesPerTree = 200000;
+
+// The depth of a fan-out tree and the files spread over its directories.
+struct TreeShape {
+    int depth;
+    std::uint64_t files;
+};
+constexpr TreeShape kBenchmarkTree{5, 200000};
+constexpr TreeShape kShareTree{4, 28000};
 constexpr std::uint64_t kWideFiles = 100000;
 constexpr std::uint64_t kFlatFiles = 50000;
 
@@ -45,11 +54,11 @@ void WritePlantedFiles(const fs::path& directory) {
     }
 }
 
-// Builds one fan-out-7, depth-5 tree below root and returns its directories.
-std::vector<fs::path> BuildDirectories(Dice& dice, const fs::path& root) {
+// Builds one fan-out-7 tree of the given depth below root and returns its directories.
+std::vector<fs::path> BuildDirectories(Dice& dice, const fs::path& root, int treeDepth) {
     std::vector<fs::path> directories{root};
     std::vector<fs::path> level{root};
-    for (int depth = 0; depth < kDepth; ++depth) {
+    for (int depth = 0; depth < treeDepth; ++depth) {
         std::vector<fs::path> next;
         for (const fs::path& parent : level) {
             for (int child = 0; child < kFanOut; ++child) {
@@ -96,7 +105,7 @@ struct Summary {
     fs::path planted;
 };
 
-Summary BuildTrees(Dice& dice, const fs::path& root, int copies) {
+Summary BuildTrees(Dice& dice, const fs::path& root, const TreeShape& shape, int copies) {
     Summary summary;
     std::vector<fs::path> directories;
     for (int copy = 0; copy < copies; ++copy) {
@@ -106,13 +115,13 @@ Summary BuildTrees(Dice& dice, const fs::path& root, int copies) {
             fs::create_directory(treeRoot);
             directories.push_back(treeRoot);
         }
-        std::vector<fs::path> own = BuildDirectories(dice, treeRoot);
+        std::vector<fs::path> own = BuildDirectories(dice, treeRoot, shape.depth);
         directories.insert(directories.end(), own.begin() + (copies > 1 ? 1 : 0), own.end());
     }
     if (copies > 1) {
         directories.insert(directories.begin(), root);
     }
-    const std::uint64_t files = kFilesPerTree * static_cast<std::uint64_t>(copies);
+    const std::uint64_t files = shape.files * static_cast<std::uint64_t>(copies);
     for (std::uint64_t serial = 0; serial < files; ++serial) {
         const fs::path& directory = directories[dice.Below(directories.size())];
         WriteEmptyFile(directory / FileName(dice, serial));
@@ -121,7 +130,7 @@ Summary BuildTrees(Dice& dice, const fs::path& root, int copies) {
     summary.directories = directories.size() - 1;
     summary.files = files + 1;
     // The deepest level of a copy lies one below the copy's own directory.
-    summary.planted = LastDirectoryInWalkOrder(root, copies > 1 ? kDepth + 1 : kDepth);
+    summary.planted = LastDirectoryInWalkOrder(root, copies > 1 ? shape.depth + 1 : shape.depth);
     WritePlantedFiles(summary.planted);
     summary.files += 3;
     return summary;
@@ -160,14 +169,15 @@ bool IsComplete(const fs::path& directory, const std::string& stamp) {
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: dorvane-bench-tree tree|wide|flat|tree10 DIRECTORY [SEED]\n");
+        std::fprintf(stderr,
+                     "usage: dorvane-bench-tree tree|wide|flat|tree10|share DIRECTORY [SEED]\n");
         return 2;
     }
     const std::string kind = argv[1];
     const fs::path target = fs::absolute(argv[2]);
     const std::uint64_t seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 20240611u;
     const std::string stamp = Stamp(kind, seed);
-    if (kind != "tree" && kind != "wide" && kind != "flat" && kind != "tree10") {
+    if (kind != "tree" && kind != "wide" && kind != "flat" && kind != "tree10" && kind != "share") {
         std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
         return 2;
     }
@@ -185,8 +195,10 @@ int main(int argc, char** argv) {
             summary = BuildWide(dice, partial / "root");
         } else if (kind == "flat") {
             summary = BuildFlat(dice, partial / "root");
+        } else if (kind == "share") {
+            summary = BuildTrees(dice, partial / "root", kShareTree, 1);
         } else {
-            summary = BuildTrees(dice, partial / "root", kind == "tree" ? 1 : 10);
+            summary = BuildTrees(dice, partial / "root", kBenchmarkTree, kind == "tree" ? 1 : 10);
         }
         fs::rename(partial, target);
         std::ofstream info(target / "tree.info");
