@@ -110,9 +110,11 @@ void ReadAhead::Start() {
 
 const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
     std::unique_lock<std::mutex> lock(m_Lock);
-    // Waits while a reader lists it; a reader may also give it back unread.
+    // While a reader lists it, the search lists the next waiting directory itself rather
+    // than idle, one more read in flight; a reader may also give it back unread.
     while (directory->state == Directory::State::Waiting ||
            directory->state == Directory::State::Reading) {
+        Queue::iterator turn;
         if (directory->state == Directory::State::Waiting) {
             BeginRead(directory);
             std::unique_ptr<platform::DirectoryListing> listing = NewListing();
@@ -120,6 +122,8 @@ const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
             const bool listed = List(*directory, *listing);
             lock.lock();
             FinishRead(directory, std::move(listing), listed);
+        } else if (!m_Threads.empty() && (turn = ReadyTurn()) != m_Queue.end()) {
+            ListAhead(lock, turn->directory);
         } else {
             m_Read.wait(lock);
         }
@@ -195,48 +199,54 @@ void ReadAhead::ReaderLoop() {
     for (;;) {
         Queue::iterator turn;
         m_WorkOrRoom.wait(lock, [this, &turn] {
-            if (m_Stopped) {
-                return true;
-            }
-            turn = FirstWaiting();
-            return m_Ahead < kWindow && turn != m_Queue.end();
+            return m_Stopped || (turn = ReadyTurn()) != m_Queue.end();
         });
         if (m_Stopped) {
             return;
         }
-        Directory* directory = turn->directory;
-        BeginRead(directory);
-        directory->readByReader = true;
-        ++m_Ahead;
-        std::unique_ptr<platform::DirectoryListing> listing;
-        bool listed = false;
-        bool failed = false;
-        try {
-            listing = NewListing();
-            lock.unlock();
-            listed = List(*directory, *listing);
-        } catch (...) {
-            failed = true;  // memory ran out: the search lists it itself
-        }
-        if (!lock.owns_lock()) {
-            lock.lock();
-        }
-        if (directory->abandoned) {
-            --m_Ahead;
-            Recycle(std::move(listing));
-            delete directory;
-            m_WorkOrRoom.notify_one();
-            continue;
-        }
-        if (!failed) {
-            try {
-                FinishRead(directory, std::move(listing), listed);
-                continue;
-            } catch (...) {
-            }
-        }
-        GiveBack(directory);
+        ListAhead(lock, turn->directory);
     }
+}
+
+// The earliest waiting directory when a reader may start it now, else the queue's end.
+ReadAhead::Queue::iterator ReadAhead::ReadyTurn() {
+    return m_Ahead < kWindow && !m_Stopped ? FirstWaiting() : m_Queue.end();
+}
+
+// Lists directory ahead of the search, holding its room in the window until the search
+// takes it; lock is held on entry and on return, and released while the directory is read.
+void ReadAhead::ListAhead(std::unique_lock<std::mutex>& lock, Directory* directory) {
+    BeginRead(directory);
+    directory->readByReader = true;
+    ++m_Ahead;
+    std::unique_ptr<platform::DirectoryListing> listing;
+    bool listed = false;
+    bool failed = false;
+    try {
+        listing = NewListing();
+        lock.unlock();
+        listed = List(*directory, *listing);
+    } catch (...) {
+        failed = true;  // memory ran out: the search lists it itself
+    }
+    if (!lock.owns_lock()) {
+        lock.lock();
+    }
+    if (directory->abandoned) {
+        --m_Ahead;
+        Recycle(std::move(listing));
+        delete directory;
+        m_WorkOrRoom.notify_one();
+        return;
+    }
+    if (!failed) {
+        try {
+            FinishRead(directory, std::move(listing), listed);
+            return;
+        } catch (...) {
+        }
+    }
+    GiveBack(directory);
 }
 
 // A reader could not finish directory, for want of memory: nothing of the read is kept,

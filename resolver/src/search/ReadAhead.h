@@ -89,6 +89,8 @@ private:
     using Queue = std::list<Turn>;
 
     void ReaderLoop();
+    Queue::iterator ReadyTurn();
+    void ListAhead(std::unique_lock<std::mutex>& lock, Directory* directory);
     Queue::iterator FirstWaiting();
     void BeginRead(Directory* directory);
     bool List(const Directory& directory, platform::DirectoryListing& listing) const;
