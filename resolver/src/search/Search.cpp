@@ -128,10 +128,8 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
     const NameSet* listedFor = &m_Wanted;
     if (m_Readers > 1) {
         m_AllNames = NameSet(m_Names.Size());
-        for (const Request& request : m_Requests) {
-            if (request.name != TargetNames::kNone) {
-                m_AllNames.Add(request.name);
-            }
+        for (TargetNames::Id name = 0; name < m_Names.Size(); ++name) {
+            m_AllNames.Add(name);  // every name held is some path's
         }
         listedFor = &m_AllNames;
     }
