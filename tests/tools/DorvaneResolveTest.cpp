@@ -796,7 +796,9 @@ TEST_F(DorvaneResolve, ProgressLineOnATerminalOnlyUnlessForced) {
         "[0-9]+ directories searched, [0-9]+ of 1025 paths settled, [0-9]+\\.[0-9] s");
     for (const Row& r : rows) {
         std::vector<std::string> options = r.options;
-        options.insert(options.end(), {"--timeout", "0.5"});
+        // A second leaves room for several lines even when a loaded machine holds the
+        // program back for a few tenths.
+        options.insert(options.end(), {"--timeout", "1"});
         const auto start = std::chrono::steady_clock::now();
         const ProgramRun run = RunProgram(slow.Command(options), "", {}, r.stream);
         const double seconds = SecondsSince(start);
