@@ -103,12 +103,48 @@ std::string Reason() {
     return reason;
 }
 
+// The path of the file an open handle reads, every link followed, as the system spells
+// it: "\\?\C:\..." or "\\?\UNC\server\share\...", given back in its plain form when that
+// is short enough to be read as it is. False when the system cannot tell it.
+bool FinalPath(HANDLE file, std::string& path) {
+    // A path has at most 32,767 characters. A buffer too small gets the size needed, or
+    // (as some implementations answer) no size and ERROR_MORE_DATA: then twice the room.
+    constexpr std::size_t kLongestPath = 32768;
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(file, wide.data(), static_cast<DWORD>(wide.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length != 0 && length < wide.size()) {
+            wide.resize(length);
+            break;
+        }
+        const bool tooSmall = length != 0 || GetLastError() == ERROR_MORE_DATA ||
+                              GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+        if (!tooSmall || wide.size() > kLongestPath) {
+            return false;
+        }
+        wide.resize(length != 0 ? length : wide.size() * 2);
+    }
+    const std::wstring verbatim = L"\\\\?\\";
+    const std::wstring verbatimShare = L"\\\\?\\UNC\\";
+    std::wstring plain;
+    if (wide.compare(0, verbatimShare.size(), verbatimShare) == 0) {
+        plain = L"\\\\" + wide.substr(verbatimShare.size());
+    } else if (wide.compare(0, verbatim.size(), verbatim) == 0) {
+        plain = wide.substr(verbatim.size());
+    }
+    return FromWide(CP_ACP, !plain.empty() && plain.size() < MAX_PATH ? plain : wide, path);
+}
+
 Handle OpenForReading(const std::string& path) {
     return Handle(CreateFileW(Wide(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// Reads the list at path whole; list.target is path, or for a link (a symbolic link or
+// another reparse point) the file it leads to, which is the one a replacement replaces.
 bool ReadWhole(const std::string& path, ListFile& list, std::string& problem) {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -123,6 +159,12 @@ bool ReadWhole(const std::string& path, ListFile& list, std::string& problem) {
     }
     if (GetFileType(file.Get()) != FILE_TYPE_DISK) {
         problem = "not a regular file";
+        return false;
+    }
+    list.target = path;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        !FinalPath(file.Get(), list.target)) {
+        problem = "a link to a file that cannot be named here";
         return false;
     }
     list.content.clear();
@@ -165,11 +207,7 @@ bool WriteAll(HANDLE file, std::string_view content) {
 }  // namespace
 
 bool ReadListFile(const std::string& path, ListFile& list, std::string& problem) {
-    if (!ReadWhole(path, list, problem)) {
-        return false;
-    }
-    list.target = path;
-    return true;
+    return ReadWhole(path, list, problem);
 }
 
 Replacement PutInPlace(const std::string& destination, std::string_view content,
