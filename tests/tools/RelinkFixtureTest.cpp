@@ -195,4 +195,26 @@ TEST_F(RelinkFixtures, DryRunAndTheBackupLeaveTheOriginal) {
     EXPECT_EQ(ReadBytes(list.string() + ".orig"), original);
 }
 
+// A list whose path is longer than Windows' old limit of 259 characters (MAX_PATH): read,
+// replaced and backed up where it lies. Its entries are file URIs, which mean the same
+// from any directory.
+TEST_F(RelinkFixtures, AListBeyondTheOldPathLimitIsRepairedWhereItLies) {
+    std::string deep = "library/playlists";
+    for (int level = 0; level < 5; ++level) {
+        deep += "/" + std::string(60, 'p');
+    }
+    fs::create_directories(tree.Root() / deep);
+    const fs::path list = Lay("uris.m3u", deep);
+    ASSERT_GT(list.string().size(), 300u);
+    const std::string original = ReadBytes(list);
+    const ScopedCurrentDirectory elsewhere(tree.Root() / "cwd");
+
+    EXPECT_EQ(RunProgram({"--relink", "--backup", "--base",
+                          (tree.Root() / "library" / "music").string(), list.string()}),
+              0);
+    EXPECT_EQ(Shown(ReadBytes(list)), Shown(Expected("uris.m3u")));
+    EXPECT_EQ(ReadBytes(list.string() + "~"), original);
+    EXPECT_EQ(StrayFiles(deep, {"uris.m3u", "uris.m3u~"}), std::vector<std::string>{});
+}
+
 }  // namespace

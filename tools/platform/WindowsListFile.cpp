@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ListFile.h"
@@ -81,10 +82,51 @@ bool Recode(UINT from, UINT to, std::string& text) {
     return true;
 }
 
-std::wstring Wide(const std::string& path) {
+constexpr std::wstring_view kVerbatimPrefix = L"\\\\?\\";
+constexpr std::wstring_view kVerbatimSharePrefix = L"\\\\?\\UNC\\";
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The path made whole by the system's own rules (the current directory put in front of
+// a relative one, "." and ".." gone); false when the system cannot make it whole.
+bool WholePath(const std::wstring& path, std::wstring& whole) {
+    whole.assign(path.size() + MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(whole.size()), whole.data(), nullptr);
+        if (length == 0) {
+            return false;
+        }
+        if (length < whole.size()) {
+            whole.resize(length);
+            return true;
+        }
+        whole.resize(length);  // the size needed, the terminator included
+    }
+    return false;
+}
+
+// A path as the system takes it: UTF-16 from the ANSI code page. A plain path reaches at
+// most MAX_PATH - 1 characters once made whole; a longer one is made whole and given the
+// verbatim form ("\\?\C:\...", "\\?\UNC\server\share\..."), which reaches 32,767. A
+// path within the limit, or verbatim or a device already, is passed on as it is.
+std::wstring SystemPath(const std::string& path) {
     std::wstring wide;
     ToWide(CP_ACP, path, wide);
-    return wide;
+    std::wstring whole;
+    if (StartsWith(wide, kVerbatimPrefix) || StartsWith(wide, L"\\\\.\\") ||
+        !WholePath(wide, whole) || whole.size() < MAX_PATH) {
+        return wide;
+    }
+    if (StartsWith(whole, L"\\\\")) {
+        if (StartsWith(whole, L"\\\\.\\") || StartsWith(whole, kVerbatimPrefix)) {
+            return wide;  // a device, which has no longer form
+        }
+        return std::wstring(kVerbatimSharePrefix) + whole.substr(2);
+    }
+    return std::wstring(kVerbatimPrefix) + whole;
 }
 
 // The system's text for the last error, on one line.
@@ -126,19 +168,17 @@ bool FinalPath(HANDLE file, std::string& path) {
         }
         wide.resize(length != 0 ? length : wide.size() * 2);
     }
-    const std::wstring verbatim = L"\\\\?\\";
-    const std::wstring verbatimShare = L"\\\\?\\UNC\\";
     std::wstring plain;
-    if (wide.compare(0, verbatimShare.size(), verbatimShare) == 0) {
-        plain = L"\\\\" + wide.substr(verbatimShare.size());
-    } else if (wide.compare(0, verbatim.size(), verbatim) == 0) {
-        plain = wide.substr(verbatim.size());
+    if (StartsWith(wide, kVerbatimSharePrefix)) {
+        plain = L"\\\\" + wide.substr(kVerbatimSharePrefix.size());
+    } else if (StartsWith(wide, kVerbatimPrefix)) {
+        plain = wide.substr(kVerbatimPrefix.size());
     }
     return FromWide(CP_ACP, !plain.empty() && plain.size() < MAX_PATH ? plain : wide, path);
 }
 
 Handle OpenForReading(const std::string& path) {
-    return Handle(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+    return Handle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -146,7 +186,7 @@ Handle OpenForReading(const std::string& path) {
 // Reads the list at path whole; list.target is path, or for a link (a symbolic link or
 // another reparse point) the file it leads to, which is the one a replacement replaces.
 bool ReadWhole(const std::string& path, ListFile& list, std::string& problem) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         problem = "a directory, not a list file";
         return false;
@@ -214,7 +254,7 @@ Replacement PutInPlace(const std::string& destination, std::string_view content,
                        const ListFile& like, const std::function<bool()>& beforeRename,
                        std::string& problem) {
     const std::string replacement = ReplacementName(destination);
-    const std::wstring wideReplacement = Wide(replacement);
+    const std::wstring wideReplacement = SystemPath(replacement);
     Handle file(CreateFileW(wideReplacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
@@ -243,7 +283,7 @@ Replacement PutInPlace(const std::string& destination, std::string_view content,
         DeleteFileW(wideReplacement.c_str());
         return Replacement::Abandoned;
     }
-    if (!MoveFileExW(wideReplacement.c_str(), Wide(destination).c_str(),
+    if (!MoveFileExW(wideReplacement.c_str(), SystemPath(destination).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         problem = "cannot rename " + replacement + ": " + Reason();
         DeleteFileW(wideReplacement.c_str());
