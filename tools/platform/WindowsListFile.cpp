@@ -111,19 +111,17 @@ bool WholePath(const std::wstring& path, std::wstring& whole) {
 // A path as the system takes it: UTF-16 from the ANSI code page. A plain path reaches at
 // most MAX_PATH - 1 characters once made whole; a longer one is made whole and given the
 // verbatim form ("\\?\C:\...", "\\?\UNC\server\share\..."), which reaches 32,767. A
-// path within the limit, or verbatim or a device already, is passed on as it is.
+// path within the limit, or verbatim or a device already (the system keeps those forms
+// when it makes them whole), is passed on as it is.
 std::wstring SystemPath(const std::string& path) {
     std::wstring wide;
     ToWide(CP_ACP, path, wide);
     std::wstring whole;
-    if (StartsWith(wide, kVerbatimPrefix) || StartsWith(wide, L"\\\\.\\") ||
-        !WholePath(wide, whole) || whole.size() < MAX_PATH) {
+    if (!WholePath(wide, whole) || whole.size() < MAX_PATH || StartsWith(whole, kVerbatimPrefix) ||
+        StartsWith(whole, L"\\\\.\\")) {
         return wide;
     }
     if (StartsWith(whole, L"\\\\")) {
-        if (StartsWith(whole, L"\\\\.\\") || StartsWith(whole, kVerbatimPrefix)) {
-            return wide;  // a device, which has no longer form
-        }
         return std::wstring(kVerbatimSharePrefix) + whole.substr(2);
     }
     return std::wstring(kVerbatimPrefix) + whole;
@@ -183,9 +181,24 @@ Handle OpenForReading(const std::string& path) {
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// Reads the list at path whole; list.target is path, or for a link (a symbolic link or
-// another reparse point) the file it leads to, which is the one a replacement replaces.
-bool ReadWhole(const std::string& path, ListFile& list, std::string& problem) {
+bool WriteAll(HANDLE file, std::string_view content) {
+    while (!content.empty()) {
+        const DWORD chunk =
+            content.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(content.size());
+        DWORD written = 0;
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        content.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+// list.target is path, or for a link (a symbolic link or another reparse point) the file
+// it leads to, which is the one a replacement replaces.
+bool ReadListFile(const std::string& path, ListFile& list, std::string& problem) {
     const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         problem = "a directory, not a list file";
@@ -229,25 +242,6 @@ bool ReadWhole(const std::string& path, ListFile& list, std::string& problem) {
                  std::to_string(information.ftLastWriteTime.dwLowDateTime);
     list.permissions = information.dwFileAttributes;
     return true;
-}
-
-bool WriteAll(HANDLE file, std::string_view content) {
-    while (!content.empty()) {
-        const DWORD chunk =
-            content.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(content.size());
-        DWORD written = 0;
-        if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) {
-            return false;
-        }
-        content.remove_prefix(written);
-    }
-    return true;
-}
-
-}  // namespace
-
-bool ReadListFile(const std::string& path, ListFile& list, std::string& problem) {
-    return ReadWhole(path, list, problem);
 }
 
 Replacement PutInPlace(const std::string& destination, std::string_view content,
