@@ -41,7 +41,7 @@ from . import _library
 from ._library import E_NOMEM, FOUND, STOPPED
 
 __all__ = ["Resolver", "SearchInterrupted", "SearchStopped", "version"]
-__version__ = "1.2.0"
+__version__ = "1.3.0"
 
 #: A path as the resolver takes it.
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
@@ -90,7 +90,7 @@ class SearchInterrupted(_CarriesAnswers, KeyboardInterrupt):
 
 
 def version() -> str:
-    """The version of the Dorvane library loaded, such as ``"1.2.0"``."""
+    """The version of the Dorvane library loaded, such as ``"1.3.0"``."""
     number = _library.library.dorvane_version_number()
     return f"{number // 10000}.{number // 100 % 100}.{number % 100}"
 

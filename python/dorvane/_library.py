@@ -28,7 +28,7 @@ E_INVALID = -1
 E_NOMEM = -2
 
 # The oldest library with this interface, and the major version it belongs to.
-FIRST_VERSION_NUMBER = 10200
+FIRST_VERSION_NUMBER = 10300
 MAJOR_VERSION = 1
 
 

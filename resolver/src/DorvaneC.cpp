@@ -27,6 +27,7 @@ struct dorvane_resolver {
     dorvane_progress_fn progress = nullptr;
     void* progressUser = nullptr;
     unsigned readers = 0;
+    dorvane::search::Choice choice = dorvane::search::Choice::First;
 };
 
 namespace {
@@ -60,6 +61,7 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
         settings.limits.progressContext = &target;
     }
     settings.readers = resolver.readers;
+    settings.choice = resolver.choice;
     settings.every = every;
     dorvane::RunSearch(settings, paths, answers);
 }
@@ -67,11 +69,10 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
 // The candidates of a search, kept until it is over and then told path by path.
 class CandidateStore final : public CandidateSink {
 public:
-    void Candidate(std::size_t index, std::size_t, Place place, std::string_view directory,
-                   std::string_view entryName) override {
-        m_Candidates.push_back(Stored{index, m_Text.size(), static_cast<int>(place)});
-        m_Text.append(directory);
-        m_Text.append(entryName);
+    void Candidate(std::size_t index, std::size_t, const FoundCandidate& found) override {
+        m_Candidates.push_back(Stored{index, m_Text.size(), static_cast<int>(found.place)});
+        m_Text.append(found.directory);
+        m_Text.append(found.entryName);
         m_Text.push_back('\0');
     }
 
@@ -209,6 +210,16 @@ int dorvane_set_readers(dorvane_resolver* resolver, unsigned readers) {
         return DORVANE_E_INVALID;
     }
     resolver->readers = readers;
+    return DORVANE_OK;
+}
+
+int dorvane_set_choice(dorvane_resolver* resolver, int choice) {
+    if (resolver == nullptr ||
+        (choice != DORVANE_CHOOSE_FIRST && choice != DORVANE_CHOOSE_CLOSEST)) {
+        return DORVANE_E_INVALID;
+    }
+    resolver->choice = choice == DORVANE_CHOOSE_CLOSEST ? dorvane::search::Choice::Closest
+                                                        : dorvane::search::Choice::First;
     return DORVANE_OK;
 }
 

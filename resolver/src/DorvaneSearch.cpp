@@ -55,12 +55,13 @@ public:
     CandidatesToHost(DorvaneCandidateCallback callback, void* context)
         : m_Callback(callback), m_Context(context) {}
 
-    void Candidate(std::size_t index, std::size_t rank, Place place, std::string_view directory,
-                   std::string_view entryName) override {
-        m_Path.assign(directory);
-        m_Path.append(entryName);
-        m_Callback(m_Context, DorvaneCandidateFile{index, rank, static_cast<DorvanePlace>(place),
-                                                   m_Path.c_str()});
+    void Candidate(std::size_t index, std::size_t rank, const FoundCandidate& found) override {
+        m_Path.assign(found.directory);
+        m_Path.append(found.entryName);
+        m_Callback(m_Context,
+                   DorvaneCandidateFile{index, rank, static_cast<DorvanePlace>(found.place),
+                                        m_Path.c_str(), found.closeness.kept,
+                                        found.closeness.beyond, found.tie});
     }
 
 private:
@@ -88,6 +89,7 @@ void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
         settings.limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
     }
     settings.readers = options.Readers;
+    settings.choice = options.Choice == DorvaneChoice::Closest ? Choice::Closest : Choice::First;
     settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
     settings.every = every;
     dorvane::RunSearch(settings, requests, answers);

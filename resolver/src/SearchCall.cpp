@@ -10,6 +10,9 @@ static_assert(static_cast<int>(DorvaneOutcome::Found) == DORVANE_FOUND &&
                   static_cast<int>(DorvaneOutcome::NotFound) == DORVANE_NOT_FOUND &&
                   static_cast<int>(DorvaneOutcome::Stopped) == DORVANE_STOPPED,
               "DorvaneOutcome and the C statuses share their numbers");
+static_assert(static_cast<int>(DorvaneChoice::First) == DORVANE_CHOOSE_FIRST &&
+                  static_cast<int>(DorvaneChoice::Closest) == DORVANE_CHOOSE_CLOSEST,
+              "DorvaneChoice and the C choices share their numbers");
 static_assert(static_cast<int>(DorvanePlace::OwnDirectory) ==
                       static_cast<int>(search::Place::OwnDirectory) &&
                   static_cast<int>(DorvanePlace::ParentDirectory) ==
@@ -25,6 +28,7 @@ void RunSearch(const SearchSettings& settings, const std::vector<std::string_vie
     search::SearchControl control(settings.limits, paths.size());
     search::Search search(settings.parent, control, settings.explainer, settings.readers);
     search.SetBase(settings.base);
+    search.SetChoice(settings.choice);
     if (settings.every != nullptr) {
         search.ReportEveryCandidate(*settings.every);
     }

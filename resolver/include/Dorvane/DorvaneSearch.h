@@ -30,6 +30,24 @@ enum class DorvanePlace : int {
                            // or the base a search was given and the directories below it
 };
 
+// Which of the files that could stand for a path a search answers with.
+enum class DorvaneChoice : int {
+    // The first place that holds one, then the first directory of the walk below the base;
+    // in a directory, the highest version read from its last extension. ResolveFile's.
+    First = 0,
+    // Of every file of every place and the whole walk, the one whose directory keeps the
+    // most of the path's own directory names in order (the longest common subsequence of
+    // the two lists of names, compared as names are), then the one with the fewest names
+    // of its own beyond those, then the first as above. The path's directory is made whole
+    // first: a relative one against the parent's directory, else the current directory,
+    // "." and ".." worked out on the text. In a directory only the name itself and its
+    // numbered versions (the name, ".", digits) count, the highest number first, and among
+    // files of one version the one spelled exactly as the path's name before its case
+    // variants. A file in a directory with exactly the path's directory names settles the
+    // path at once; otherwise the whole tree is searched.
+    Closest = 1,
+};
+
 // How far a search has come.
 struct DorvaneProgress {
     unsigned long Directories;  // directories listed so far in this call
@@ -63,12 +81,12 @@ struct DorvaneExplanation {
 // Called for every path found, when it is found.
 typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& explanation);
 
-// The options grew in version 1.2 (Readers, Base). Their type's name in the functions'
-// symbols carries that layout, so that a host built against an older header, whose options
-// are smaller, fails to load with a missing symbol instead of handing the library a shorter
+// The options grew in version 1.2 (Readers, Base) and 1.3 (Choice). Their type's name in the
+// functions' symbols carries that layout, so that a host built against an older header, whose
+// options are smaller, fails to load with a missing symbol instead of handing the library a shorter
 // object than it reads. Such a host is rebuilt against this header; the source stays as it
 // was. (The C interface, <dorvane.h>, keeps its symbols from version to version.)
-inline namespace DorvaneOptionsLayout2 {
+inline namespace DorvaneOptionsLayout3 {
 
 // The options of one search call; nothing is kept between calls. The default sets no limit,
 // watches nothing and starts no thread, so that the search answers as ResolveFile does.
@@ -93,9 +111,12 @@ struct DorvaneSearchOptions {
     // (a bare drive such as "C:" stays the drive's current directory); null or "": none,
     // and the search answers as ResolveFile does. Read during the call only.
     const char* Base = nullptr;
+    // Which file answers a path where several could: the first, as ResolveFile answers, or
+    // the closest (see DorvaneChoice). Also the order DorvaneFindCandidates reports in.
+    DorvaneChoice Choice = DorvaneChoice::First;
 };
 
-}  // namespace DorvaneOptionsLayout2
+}  // namespace DorvaneOptionsLayout3
 
 // The most listings that readers hold, read or being read, ahead of the search.
 constexpr unsigned DorvaneReadAheadWindow = 256;
@@ -120,6 +141,11 @@ struct DorvaneCandidateFile {
     std::size_t Rank;    // 0 for the path's answer, then 1, 2, ... in the order tried
     DorvanePlace Place;  // the first place that looked in the directory
     const char* Path;    // the file: the directory as that place spells it, then its name
+    // How close its directory is to the path's own, both made whole (see DorvaneChoice):
+    std::size_t Kept;    // the path's directory names it keeps, in order
+    std::size_t Beyond;  // its own directory names beyond those
+    bool SpellingTie;    // closest choice: another file there stood as well (case variants
+                         // of one version, none spelled as the path)
 };
 
 // Called for every candidate as the search finds it.
@@ -134,14 +160,14 @@ typedef void (*DorvaneCandidateCallback)(void* context, const DorvaneCandidateFi
 // whole tree below each distinct base, for all the paths together.
 //
 // candidate is called as the candidates are found: a path's come in rank order, those of
-// different paths interleave. The paths are not changed. outcomes, when not null,
-// receives each path's outcome: Found once every place was searched and one held the
-// file, NotFound when none did, Stopped when the time limit or the progress callback
-// ended the search first; the candidates reported until then are the beginning of the
-// path's full list. options.Explain is called for each path's answer. Throws nothing.
-// Returns false when paths is null while count is not 0 or candidate is null (nothing is
-// reported), or when memory ran out (the outcomes then read NotFound, and some candidates
-// may have been reported).
+// different paths interleave. Under options.Choice Closest the order is the choice's
+// instead, closest first, and a path's candidates come once its search is over. The paths are not
+// changed. outcomes, when not null, receives each path's outcome: Found once every place was
+// searched and one held the file, NotFound when none did, Stopped when the time limit or the
+// progress callback ended the search first; the candidates reported until then are the beginning of
+// the path's full list. options.Explain is called for each path's answer. Throws nothing. Returns
+// false when paths is null while count is not 0 or candidate is null (nothing is reported), or when
+// memory ran out (the outcomes then read NotFound, and some candidates may have been reported).
 DORVANE_API bool DorvaneFindCandidates(
     CDorvane& resolver, const CVeskString* paths, std::size_t count,
     DorvaneCandidateCallback candidate, void* context, DorvaneOutcome* outcomes,
