@@ -25,6 +25,7 @@ struct Request {
     bool json = false;                      // one JSON object a line for every path
     bool explain = false;                   // why each path found was found where it was
     bool all = false;                       // every candidate of each path, the answer first
+    bool closest = true;                    // --choose closest (else first)
     unsigned long timeoutMilliseconds = 0;  // for the whole run; 0: none
     unsigned jobs = kDefaultJobs;           // directories listed at once
     ProgressLineMode progress = ProgressLineMode::WhenTerminal;

@@ -29,6 +29,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
     settings.json = request.json;
     settings.explain = request.explain;
     settings.all = request.all;
+    settings.closest = request.closest;
     settings.progressLine = request.progress == ProgressLineMode::Always ||
                             (request.progress == ProgressLineMode::WhenTerminal &&
                              dorvane::tool::platform::StandardErrorIsTerminal());
@@ -46,6 +47,7 @@ dorvane::tool::RelinkSettings RelinkSettingsFor(const Request& request,
     settings.newest = request.newest;
     settings.dryRun = request.dryRun;
     settings.unique = request.unique;
+    settings.closest = search.closest;
     settings.json = request.json;
     settings.backupSuffix = request.backupSuffix;
     settings.progressLine = search.progressLine;

@@ -15,6 +15,7 @@ struct RelinkSettings {
     bool newest = false;                           // also move entries that open to newer versions
     bool dryRun = false;                           // write nothing, show what would change
     bool unique = false;                           // leave entries with several candidates
+    bool closest = true;                           // the closest choice, else the first
     bool json = false;                             // a JSON line per entry on out
     std::string backupSuffix;                      // empty: no backup
     bool progressLine = false;                     // draw the progress line on err

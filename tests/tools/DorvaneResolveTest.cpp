@@ -540,9 +540,9 @@ TEST_F(DorvaneResolveExplain, ShowsThePlaceAndTheCandidatesBeforeEachResult) {
     const ScopedCurrentDirectory inside(tree.Root() / "cwd");
     // Standard error into standard output, so that the order of the two shows.
     const ProgramRun run =
-        RunProgram({kProgram, "--explain", "--parent", At("@/proj/index.lst"), At("@/old/deep.txt"),
-                    At("@/old/table.dat"), At("@/old/gone.txt"), At("@/a/report.txt"),
-                    At("@/old/here.txt"), At("@/old/readme")},
+        RunProgram({kProgram, "--explain", "--choose", "first", "--parent", At("@/proj/index.lst"),
+                    At("@/old/deep.txt"), At("@/old/table.dat"), At("@/old/gone.txt"),
+                    At("@/a/report.txt"), At("@/old/here.txt"), At("@/old/readme")},
                    "", {}, ErrorStream::Output);
     EXPECT_EQ(run.exitStatus, 1);
     const std::string expected =
@@ -573,8 +573,8 @@ TEST_F(DorvaneResolveExplain, ShowsThePlaceAndTheCandidatesBeforeEachResult) {
     EXPECT_EQ(run.out, At(expected));
 
     // Apart, the results are those of a run without --explain.
-    const std::vector<std::string> paths = {"--parent", "@/proj/index.lst", "@/old/table.dat",
-                                            "@/old/gone.txt"};
+    const std::vector<std::string> paths = {
+        "--choose", "first", "--parent", "@/proj/index.lst", "@/old/table.dat", "@/old/gone.txt"};
     const ProgramRun plain = Run(paths);
     std::vector<std::string> explained = paths;
     explained.push_back("--explain");
