@@ -542,10 +542,11 @@ std::string NumberedChoiceIn(const std::string& directory, const std::string& fi
     bool bestNumbered = false;
     bool bestExact = false;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(native.empty() ? "." : native,
-                                                                   error)) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(native.empty() ? "." : native, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.find('\\') != std::string::npos || Upper(name.substr(0, wanted.size())) != wanted) {
+        if (name.find('\\') != std::string::npos ||
+            Upper(name.substr(0, wanted.size())) != wanted) {
             continue;
         }
         const std::string rest = name.substr(wanted.size());
@@ -554,11 +555,11 @@ std::string NumberedChoiceIn(const std::string& directory, const std::string& fi
         if ((!numbered && !rest.empty()) || !OpensForReading(native + name)) {
             continue;
         }
-        std::string number = numbered ? rest.substr(rest.find_first_not_of('0', 1) ==
-                                                             std::string::npos
-                                                         ? rest.size()
-                                                         : rest.find_first_not_of('0', 1))
-                                      : std::string();
+        std::string number = numbered
+                                 ? rest.substr(rest.find_first_not_of('0', 1) == std::string::npos
+                                                   ? rest.size()
+                                                   : rest.find_first_not_of('0', 1))
+                                 : std::string();
         const bool exact = name.substr(0, fileName.size()) == fileName;
         int order = 1;
         if (!best.empty()) {
@@ -704,8 +705,8 @@ TEST(Differential, ClosestIsWhatABruteForceChoiceFinds) {
                 }
             }
             // And case twins beside it, made before or after it, so that either comes first.
-            const std::string twin =
-                (directory.empty() ? "" : directory + "/") + Upper(file.substr(file.rfind('/') + 1));
+            const std::string twin = (directory.empty() ? "" : directory + "/") +
+                                     Upper(file.substr(file.rfind('/') + 1));
             std::string lower = file.substr(file.rfind('/') + 1);
             for (char& c : lower) {
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -756,8 +757,9 @@ TEST(Differential, ClosestIsWhatABruteForceChoiceFinds) {
                     const std::string where = "tree seed " + std::to_string(seed) + ", " +
                                               std::to_string(readers) + " readers, path '" +
                                               requests[i] + "', parent '" + parent + "'";
-                    ASSERT_EQ((Outcome{outcomes[i] == DorvaneOutcome::Found, std::string(batch[i])}),
-                              expected[i])
+                    ASSERT_EQ(
+                        (Outcome{outcomes[i] == DorvaneOutcome::Found, std::string(batch[i])}),
+                        expected[i])
                         << where << ", in a batch of " << requests.size();
                     CVeskString alone(requests[i].c_str());
                     const DorvaneOutcome outcome = DorvaneResolveFile(resolver, alone, options);
@@ -766,8 +768,7 @@ TEST(Differential, ClosestIsWhatABruteForceChoiceFinds) {
                         << where << ", alone";
                     const Outcome first = every[i].empty() ? Outcome{false, requests[i]}
                                                            : Outcome{true, every[i].front()};
-                    ASSERT_EQ(first, expected[i])
-                        << where << ", first of every candidate";
+                    ASSERT_EQ(first, expected[i]) << where << ", first of every candidate";
                 }
             }
         }
