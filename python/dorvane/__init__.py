@@ -146,6 +146,18 @@ def _milliseconds(time_limit: Optional[float]) -> int:
     return min(max(1, math.ceil(seconds * 1000)), _library.ULONG_MAX)
 
 
+_CHOICES = {"first": 0, "closest": 1}
+
+
+def _choice(choice: str) -> int:
+    """The C interface's number of a choice."""
+    if not isinstance(choice, str):
+        raise TypeError(f"choice must be 'first' or 'closest', not {type(choice).__name__}")
+    if choice not in _CHOICES:
+        raise ValueError(f"choice must be 'first' or 'closest', not {choice!r}")
+    return _CHOICES[choice]
+
+
 def _readers(readers: Optional[int]) -> int:
     """The number of readers for the C interface; None is none."""
     if readers is None:
@@ -310,6 +322,14 @@ class Resolver:
     network file system where every directory waits on a round trip; None, 0 or 1 start
     none. The answers, the progress calls and the exceptions are the same for any number;
     callbacks still run on the calling thread.
+    ``choice``: which file answers where several could stand for a path: ``"first"`` (the
+    default), the first place that holds one and the first directory of the walk, as
+    ``CDorvane::ResolveFile`` answers; or ``"closest"``, the file whose directory keeps the
+    most of the path's own directory names in order (made whole: a relative path against
+    the parent's directory, else the current one), then the one with the fewest names of
+    its own beyond those. Under ``"closest"`` only ``NAME.DIGITS`` is a version of
+    ``NAME``, the name spelled as the path's comes before its case variants, every place
+    and the whole tree are searched, and :meth:`candidates` lists closest first.
 
     Ctrl-C during a call on the main thread stops the search after the directory it is
     reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
@@ -326,8 +346,10 @@ class Resolver:
         progress: Optional[ProgressCallable] = None,
         base: Optional[Path] = None,
         readers: Optional[int] = None,
+        choice: str = "first",
     ) -> None:
         milliseconds = _milliseconds(time_limit)
+        choice_number = _choice(choice)
         reader_count = _readers(readers)
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
@@ -344,6 +366,7 @@ class Resolver:
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
         _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
         _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))
+        _raise_for(self._library.dorvane_set_choice(self._handle, choice_number))
 
     def resolve(self, path: Path) -> Answer:
         """The file that path stands for, of path's type, or None when there is none.

@@ -442,6 +442,38 @@ static void test_base(dorvane_test_tree* tree) {
     dorvane_resolver_free(resolver);
 }
 
+/* The choice: first answers as the class does, closest with the file whose directory keeps
+   the path's own directory names; anything else is refused and changes nothing. */
+static void test_choice(dorvane_test_tree* tree) {
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    const char* path;
+    char* found = NULL;
+    EXPECT(dorvane_test_tree_file(tree, "music/a/Band/Gold/cover.jpg"), "a/Band/Gold");
+    EXPECT(dorvane_test_tree_file(tree, "music/b/Beck/Gold/cover.jpg"), "b/Beck/Gold");
+    EXPECT(dorvane_test_tree_file(tree, "music/b/Beck/Live/cover.jpg"), "b/Beck/Live");
+    path = dorvane_test_tree_path(tree, "old/Beck/Live/cover.jpg");
+    EXPECT(dorvane_set_choice(NULL, DORVANE_CHOOSE_CLOSEST) == DORVANE_E_INVALID,
+           "set_choice, null resolver");
+    EXPECT(dorvane_set_choice(resolver, 2) == DORVANE_E_INVALID, "set_choice, no such choice");
+    EXPECT(dorvane_set_choice(resolver, -1) == DORVANE_E_INVALID, "set_choice, negative");
+    EXPECT(dorvane_set_base(resolver, dorvane_test_tree_path(tree, "music")) == DORVANE_OK,
+           "set_base");
+    EXPECT(dorvane_set_choice(resolver, DORVANE_CHOOSE_CLOSEST) == DORVANE_OK, "set_choice");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_FOUND, "closest");
+    EXPECT(same_text(found, dorvane_test_tree_path(tree, "music/b/Beck/Live/cover.jpg")),
+           "closest: the directory that keeps Beck and Live");
+    dorvane_free(found);
+    found = NULL;
+    EXPECT(dorvane_set_choice(resolver, DORVANE_CHOOSE_FIRST) == DORVANE_OK, "set_choice first");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_FOUND, "first");
+    EXPECT(same_text(found, dorvane_test_tree_path(tree, "music/a/Band/Gold/cover.jpg")) ||
+               same_text(found, dorvane_test_tree_path(tree, "music/b/Beck/Gold/cover.jpg")) ||
+               same_text(found, dorvane_test_tree_path(tree, "music/b/Beck/Live/cover.jpg")),
+           "first: whichever the walk reaches first");
+    dorvane_free(found);
+    dorvane_resolver_free(resolver);
+}
+
 /* What dorvane_find_candidates reported: every call in the order it came. */
 #define MAX_EVENTS 32
 typedef struct candidate_log {
@@ -563,6 +595,7 @@ int main(void) {
         {"time limit", test_time_limit},
         {"base", test_base},
         {"candidates", test_candidates},
+        {"choice", test_choice},
     };
     size_t i;
     test_version();

@@ -210,6 +210,24 @@ def test_candidates_come_in_the_order_of_the_places_each_directory_once(
     assert resolver.candidates_many([]) == []
 
 
+def test_closest_takes_the_file_whose_folder_keeps_the_paths_names(tmp_path: pathlib.Path) -> None:
+    for name in ["Music/A/Abba/Gold/cover.jpg", "Music/B/Beck/Gold/cover.jpg", "Music/README.md"]:
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        (tmp_path / name).write_text(name + "\n")
+    request = str(tmp_path / "Old/Beck/Gold/cover.jpg")
+    closest = dorvane.Resolver(base=tmp_path / "Music", choice="closest")
+    assert closest.resolve(request) == str(tmp_path / "Music/B/Beck/Gold/cover.jpg")
+    assert closest.candidates(request) == [
+        str(tmp_path / "Music/B/Beck/Gold/cover.jpg"),
+        str(tmp_path / "Music/A/Abba/Gold/cover.jpg"),
+    ]
+    # Only NAME.DIGITS is a version of NAME under closest; first reads any extension.
+    readme = str(tmp_path / "Old/README")
+    assert closest.resolve(readme) is None
+    first = dorvane.Resolver(base=tmp_path / "Music", choice="first")
+    assert first.resolve(readme) == str(tmp_path / "Music/README.md")
+
+
 def test_a_stopped_search_for_candidates_carries_those_found_first(
     project: pathlib.Path,
 ) -> None:
@@ -333,6 +351,8 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("readers in text", lambda: dorvane.Resolver(readers="4"), TypeError),
         ("readers as a float", lambda: dorvane.Resolver(readers=2.0), TypeError),
         ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
+        ("an unknown choice", lambda: dorvane.Resolver(choice="nearest"), ValueError),
+        ("a choice that is no text", lambda: dorvane.Resolver(choice=1), TypeError),
     ),
 )
 def test_bad_arguments_are_refused(row: str, call, error) -> None:
