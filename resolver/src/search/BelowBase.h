@@ -24,8 +24,9 @@ public:
 
     // Calls found(name, candidates) for each wanted name at the directory that answers it,
     // one that holds a readable file standing for it, and takes the name out of the wanted
-    // set (or, for every directory, leaves it there: found takes it out when it wants no
-    // more).
+    // set. Asked for every directory, it calls found at every directory that holds a file
+    // standing for the name, readable or not, and leaves the name wanted: found chooses,
+    // and takes the name out when it wants no more.
     // beforeFirst() runs once, right before the first directory below base is searched;
     // false from it ends the walk there. Returns true when the walk reached a directory
     // below base. The walk below base is planned in listings, whose walk filter keeps the
@@ -61,10 +62,10 @@ private:
             if (!m_Wanted.Contains(name)) {
                 continue;
             }
-            if (candidates.Choose(name) != DirectoryCandidates::kNone) {
-                if (!m_EveryDirectory) {
-                    m_Wanted.Remove(name);
-                }
+            if (m_EveryDirectory) {
+                found(name, candidates);  // which file, if any, is found's to choose
+            } else if (candidates.Choose(name) != DirectoryCandidates::kNone) {
+                m_Wanted.Remove(name);
                 found(name, candidates);
             }
         }

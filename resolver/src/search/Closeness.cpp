@@ -93,19 +93,17 @@ DirectoryNames WholeDirectoryNames(std::string_view directory, std::string_view 
     return names;
 }
 
-Closeness CloseHow(const DirectoryNames& request, const DirectoryNames& candidate) {
-    // The longest common subsequence, one row at a time.
-    std::vector<std::size_t> row(candidate.size() + 1, 0);
-    for (const std::string& name : request) {
-        std::size_t diagonal = 0;  // the previous row's value one column to the left
-        for (std::size_t j = 1; j <= candidate.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = name == candidate[j - 1] ? diagonal + 1 : std::max(above, row[j - 1]);
-            diagonal = above;
-        }
+NameIds::Ids NameIds::Of(const DirectoryNames& names) {
+    Ids ids;
+    ids.reserve(names.size());
+    for (const std::string& name : names) {
+        const auto known = m_Ids.find(name);
+        ids.push_back(
+            known != m_Ids.end()
+                ? known->second
+                : m_Ids.emplace(name, static_cast<std::uint32_t>(m_Ids.size())).first->second);
     }
-    const std::size_t kept = row.back();
-    return Closeness{kept, candidate.size() - kept};
+    return ids;
 }
 
 }  // namespace dorvane::search

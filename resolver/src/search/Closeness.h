@@ -9,9 +9,12 @@
 // subsequence of the two lists, and, among those, the one with the fewest names of its own
 // beyond them.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dorvane::search {
@@ -45,14 +48,48 @@ inline bool Closer(const Closeness& a, const Closeness& b) {
     return a.kept != b.kept ? a.kept > b.kept : a.beyond < b.beyond;
 }
 
-// How close a candidate's directory is to the request's.
-Closeness CloseHow(const DirectoryNames& request, const DirectoryNames& candidate);
+// Directory names as small numbers, each distinct name one number, so that a search that
+// compares one request's names with many directories compares numbers.
+class NameIds {
+public:
+    using Ids = std::vector<std::uint32_t>;
 
-// True when no candidate can be closer than one this close: its directory has the
-// request's directory names and no other. Ties go to the earlier candidate, so a search
-// can settle a path the moment it finds one.
-inline bool Closest(const DirectoryNames& request, const Closeness& closeness) {
-    return closeness.kept == request.size() && closeness.beyond == 0;
+    Ids Of(const DirectoryNames& names);
+    std::size_t Size() const { return m_Ids.size(); }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> m_Ids;
+};
+
+// How close a candidate's directory is to the request's: the longest common subsequence of
+// the two lists of names (or of their numbers), one row of the table at a time.
+template <typename Name>
+Closeness CloseHow(const std::vector<Name>& request, const std::vector<Name>& candidate) {
+    std::size_t shortRow[32];  // most directories are not deeper than that
+    std::vector<std::size_t> longRow;
+    std::size_t* row = shortRow;
+    if (candidate.size() + 1 > sizeof shortRow / sizeof shortRow[0]) {
+        longRow.resize(candidate.size() + 1);
+        row = longRow.data();
+    }
+    std::fill(row, row + candidate.size() + 1, std::size_t{0});
+    for (const Name& name : request) {
+        std::size_t diagonal = 0;  // the previous row's value one column to the left
+        for (std::size_t j = 1; j <= candidate.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = name == candidate[j - 1] ? diagonal + 1 : std::max(above, row[j - 1]);
+            diagonal = above;
+        }
+    }
+    const std::size_t kept = row[candidate.size()];
+    return Closeness{kept, candidate.size() - kept};
+}
+
+// True when no candidate can be closer than one this close to a request of requestNames
+// names: its directory has the request's names and no other. Ties go to the earlier
+// candidate, so a search can settle a path the moment it finds one.
+inline bool Closest(std::size_t requestNames, const Closeness& closeness) {
+    return closeness.kept == requestNames && closeness.beyond == 0;
 }
 
 }  // namespace dorvane::search

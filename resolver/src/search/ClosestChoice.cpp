@@ -19,6 +19,10 @@ KeptCandidate Keep(std::size_t order, const FoundCandidate& found) {
 bool ClosestCandidates::Offer(std::size_t index, std::size_t order, const FoundCandidate& found) {
     std::vector<KeptCandidate>& kept = m_Paths[index].kept;
     const bool closest = kept.empty() || Closer(found.closeness, kept.front().closeness);
+    if (closest) {
+        m_Closeness[index] = found.closeness;
+        m_Offered[index] = 1;
+    }
     if (m_KeepEvery) {
         kept.push_back(Keep(order, found));
         if (closest) {

@@ -5,6 +5,7 @@
 // the search goes on, and the order it puts them in.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +37,20 @@ struct KeptCandidate {
 // places in their order, then the walk's.
 class ClosestCandidates {
 public:
-    ClosestCandidates(std::size_t paths, bool keepEvery) : m_Paths(paths), m_KeepEvery(keepEvery) {}
+    ClosestCandidates(std::size_t paths, bool keepEvery)
+        : m_Paths(paths), m_Closeness(paths), m_Offered(paths, 0), m_KeepEvery(keepEvery) {}
 
     // Offers the order-th candidate found for path index; true when it is now the closest.
     bool Offer(std::size_t index, std::size_t order, const FoundCandidate& found);
 
     // The closest candidate of path index; null when none was offered.
     const KeptCandidate* Closest(std::size_t index) const;
+
+    // How close path index's closest candidate is; null when none was offered. Asked for
+    // every directory that holds a file of the path's name, so kept at hand.
+    const Closeness* ClosestCloseness(std::size_t index) const {
+        return m_Offered[index] != 0 ? &m_Closeness[index] : nullptr;
+    }
 
     // Every candidate of path index, closest first, taken out of the record. Only when
     // every candidate is kept.
@@ -53,6 +61,8 @@ private:
         std::vector<KeptCandidate> kept;  // the closest first; with every candidate, all
     };
     std::vector<PathRecord> m_Paths;
+    std::vector<Closeness> m_Closeness;   // of each path's closest
+    std::vector<std::uint8_t> m_Offered;  // whether a path has one
     bool m_KeepEvery;
 };
 

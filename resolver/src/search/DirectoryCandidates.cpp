@@ -1,6 +1,7 @@
 #include "search/DirectoryCandidates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/PathSplit.h"
@@ -23,12 +24,17 @@ bool ReadVersion(std::string_view entryName, std::int32_t& version) {
     return true;
 }
 
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 DirectoryCandidates::DirectoryCandidates(std::string_view directory,
                                          const platform::DirectoryListing& listing,
                                          const TargetNames& names)
-    : m_Names(names), m_Directory(directory), m_Listing(listing) {
+    : m_Names(names), m_Serial(NextSerial()), m_Directory(directory), m_Listing(listing) {
     std::vector<std::pair<TargetNames::Id, std::size_t>> standsFor;
     for (std::size_t i = 0; i < listing.Size(); ++i) {
         if (listing.Kind(i) == platform::EntryKind::Directory) {
@@ -49,7 +55,13 @@ DirectoryCandidates::DirectoryCandidates(std::string_view directory,
     m_Entries.reserve(standsFor.size());
     for (const auto& [name, entry] : standsFor) {
         if (m_Groups.empty() || m_Groups.back().name != name) {
-            m_Groups.push_back(Group{name, m_Entries.size(), m_Entries.size(), kNone, false});
+            Group group;
+            group.name = name;
+            group.first = m_Entries.size();
+            group.end = m_Entries.size();
+            group.chosen = kNone;
+            group.decided = false;
+            m_Groups.push_back(group);
         }
         m_Entries.push_back(entry);
         m_Groups.back().end = m_Entries.size();
@@ -150,9 +162,12 @@ int CompareNumbers(std::string_view a, std::string_view b) {
 DirectoryCandidates::NumberedChoice DirectoryCandidates::ChooseNumbered(TargetNames::Id name,
                                                                         std::string_view spelling) {
     NumberedChoice choice;
-    const Group* group = FindGroup(name);
+    Group* group = FindGroup(name);
     if (group == nullptr) {
         return choice;
+    }
+    if (group->numberedDecided && group->numberedSpelling == spelling) {
+        return group->numbered;
     }
     const std::size_t nameLength = m_Names.Name(name).size();
     bool bestNumbered = false;
@@ -183,6 +198,9 @@ DirectoryCandidates::NumberedChoice DirectoryCandidates::ChooseNumbered(TargetNa
             choice.tie = true;
         }
     }
+    group->numberedDecided = true;
+    group->numberedSpelling = spelling;
+    group->numbered = choice;
     return choice;
 }
 

@@ -107,6 +107,9 @@ public:
     std::vector<CandidateReport> DescribeNumbered(TargetNames::Id name, std::string_view spelling);
 
     std::string_view Directory() const { return m_Directory; }
+    // Tells this lookup from every other made in the process, so that what is derived from
+    // its directory can be kept while it lasts.
+    std::uint64_t Serial() const { return m_Serial; }
     std::string_view EntryName(std::size_t entry) const { return m_Listing.Name(entry); }
     const platform::DirectoryListing& Listing() const { return m_Listing; }
 
@@ -117,6 +120,11 @@ private:
         std::size_t end;
         std::size_t chosen;
         bool decided;
+        // The last numbered choice and the spelling it was made for: the paths that ask
+        // for a name mostly spell it alike.
+        bool numberedDecided = false;
+        std::string_view numberedSpelling;
+        NumberedChoice numbered;
     };
 
     Group* FindGroup(TargetNames::Id name);
@@ -125,6 +133,7 @@ private:
     bool IsNumbered(std::size_t entry, std::size_t nameLength, std::string_view& number) const;
 
     const TargetNames& m_Names;
+    std::uint64_t m_Serial;
 
     std::string_view m_Directory;
     const platform::DirectoryListing& m_Listing;

@@ -10,9 +10,9 @@ class ReadAhead::Directory {
 public:
     enum class State : std::uint8_t { Waiting, Reading, Read, Taken, Skipped };
 
-    std::string path;         // as listed, and as the search spells it
-    std::string asGiven;      // a walk's start as it was planned
-    std::string namePattern;  // "*.*", or what a start's own text leaves of it
+    std::string path;             // as listed, and as the search spells it
+    std::string asGiven;          // a walk's start as it was planned
+    std::string namePattern;      // "*.*", or what a start's own text leaves of it
     Directory* parent = nullptr;  // the directory it was found in, for a walk's subdirectory
     bool keepSubdirectories = false;
     bool walked = false;     // its subdirectories are planned once it is read
@@ -24,7 +24,7 @@ public:
     bool hasOwnTurn = false;
     Queue::iterator ownTurn;  // while it waits to be read
     bool hasSubdirectoriesTurn = false;
-    Queue::iterator subdirectoriesTurn;  // where its subdirectories will be queued
+    Queue::iterator subdirectoriesTurn;                   // where its subdirectories will be queued
     std::unique_ptr<platform::DirectoryListing> listing;  // null when it could not be listed
     bool hasIdentity = false;
     platform::FileIdentity identity;  // of the directory listed, when the platform told it
@@ -198,9 +198,8 @@ void ReadAhead::ReaderLoop() {
     std::unique_lock<std::mutex> lock(m_Lock);
     for (;;) {
         Queue::iterator turn;
-        m_WorkOrRoom.wait(lock, [this, &turn] {
-            return m_Stopped || (turn = ReadyTurn()) != m_Queue.end();
-        });
+        m_WorkOrRoom.wait(
+            lock, [this, &turn] { return m_Stopped || (turn = ReadyTurn()) != m_Queue.end(); });
         if (m_Stopped) {
             return;
         }
@@ -315,9 +314,8 @@ void ReadAhead::FinishRead(Directory* directory,
     PlanSubdirectories(directory);
     m_Read.notify_one();  // the search is the only one that waits for a read
     // A reader for each new directory, as far as there are readers.
-    const std::size_t newWork = directory->subdirectories.size() < m_Readers
-                                    ? directory->subdirectories.size()
-                                    : m_Readers;
+    const std::size_t newWork =
+        directory->subdirectories.size() < m_Readers ? directory->subdirectories.size() : m_Readers;
     for (std::size_t i = 0; i < newWork; ++i) {
         m_WorkOrRoom.notify_one();
     }
@@ -434,7 +432,9 @@ std::unique_ptr<platform::DirectoryListing> ReadAhead::NewListing() {
     return listing;
 }
 
-void ReadAhead::FreeListing(Directory* directory) noexcept { Recycle(std::move(directory->listing)); }
+void ReadAhead::FreeListing(Directory* directory) noexcept {
+    Recycle(std::move(directory->listing));
+}
 
 // Keeps a listing for the next read, when there is room to keep it; else it goes.
 void ReadAhead::Recycle(std::unique_ptr<platform::DirectoryListing> listing) noexcept {

@@ -352,11 +352,17 @@ void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& 
                 const auto first = std::lower_bound(byName.begin(), byName.end(),
                                                     std::make_pair(name, std::size_t{0}));
                 bool anyOpen = false;
+                const bool closest = m_Every == nullptr && m_Choice == Choice::Closest;
                 for (auto path = first; path != byName.end() && path->first == name; ++path) {
-                    if (m_Answers->OutcomeOf(path->second) == Outcome::Open) {
-                        Consider(path->second, Place::BelowBase, candidates);
-                        anyOpen |= m_Answers->OutcomeOf(path->second) == Outcome::Open;
+                    if (m_Answers->OutcomeOf(path->second) != Outcome::Open) {
+                        continue;
                     }
+                    if (closest) {
+                        ConsiderClosest(path->second, Place::BelowBase, candidates);
+                    } else {
+                        Consider(path->second, Place::BelowBase, candidates);
+                    }
+                    anyOpen |= m_Answers->OutcomeOf(path->second) == Outcome::Open;
                 }
                 if (!anyOpen) {
                     m_Wanted.Remove(name);  // each of its paths is settled
@@ -373,6 +379,10 @@ void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& 
 // The lookup of path index in one directory, by the search's choice.
 void Search::Consider(std::size_t index, Place place, DirectoryCandidates& candidates) {
     const Request& request = m_Requests[index];
+    if (m_Every == nullptr && m_Choice == Choice::Closest) {
+        ConsiderClosest(index, place, candidates);
+        return;
+    }
     if (m_Choice == Choice::First) {
         const std::size_t entry = candidates.Choose(request.name);
         if (entry != DirectoryCandidates::kNone) {
@@ -389,15 +399,15 @@ void Search::Consider(std::size_t index, Place place, DirectoryCandidates& candi
 
 void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
                     std::size_t entry, bool tie) {
-    if (m_Every != nullptr || m_Choice == Choice::Closest) {
+    if (m_Every != nullptr) {
         if (!m_Reported.Note(index, place, candidates.Directory(), candidates.Listing())) {
             return;  // an earlier place named the same directory
         }
-        const FoundCandidate found{
-            place, candidates.Directory(), candidates.EntryName(entry),
-            CloseHow(m_RequestNames[index], CandidateNames(candidates.Directory())), tie};
+        const FoundCandidate found{place, candidates.Directory(), candidates.EntryName(entry),
+                                   CloseHow(m_RequestNames[index], CandidateNames(candidates)),
+                                   tie};
         if (m_Choice == Choice::Closest) {
-            OfferClosest(index, found, candidates);
+            OfferClosest(index, m_Reported.Count(index) - 1, found, candidates);
         } else {
             ReportCandidate(index, found, candidates);
         }
@@ -430,6 +440,30 @@ void Search::SettleSearched(std::size_t index) {
     Settled();
 }
 
+// The closest choice for the answer alone. A directory is measured before any file of it is
+// opened: only one closer than the path's closest so far has its files tried. (A directory
+// two places name is offered twice, the second time too late to win.)
+void Search::ConsiderClosest(std::size_t index, Place place, DirectoryCandidates& candidates) {
+    const NameIds::Ids& names = CandidateNames(candidates);
+    if (CannotBeCloser(index, names.size())) {
+        return;
+    }
+    const Closeness closeness = CloseHow(m_RequestNames[index], names);
+    const Closeness* closest = m_Closest->ClosestCloseness(index);
+    if (closest != nullptr && !Closer(closeness, *closest)) {
+        return;
+    }
+    const Request& request = m_Requests[index];
+    const DirectoryCandidates::NumberedChoice choice =
+        candidates.ChooseNumbered(request.name, request.spelling);
+    if (choice.entry != DirectoryCandidates::kNone) {
+        OfferClosest(index, m_Sequence++,
+                     FoundCandidate{place, candidates.Directory(),
+                                    candidates.EntryName(choice.entry), closeness, choice.tie},
+                     candidates);
+    }
+}
+
 // A candidate for a path that stays open, under the first choice: its first is kept as
 // its answer and explained.
 void Search::ReportCandidate(std::size_t index, const FoundCandidate& found,
@@ -448,9 +482,9 @@ void Search::ReportCandidate(std::size_t index, const FoundCandidate& found,
 
 // A candidate under the closest choice. Kept when it is the closest so far; a path whose
 // candidate no later one can beat is settled at once, unless every candidate is wanted.
-void Search::OfferClosest(std::size_t index, const FoundCandidate& found,
+void Search::OfferClosest(std::size_t index, std::size_t order, const FoundCandidate& found,
                           DirectoryCandidates& candidates) {
-    if (!m_Closest->Offer(index, m_Reported.Count(index) - 1, found)) {
+    if (!m_Closest->Offer(index, order, found)) {
         return;
     }
     if (m_Explainer != nullptr) {
@@ -466,7 +500,7 @@ void Search::OfferClosest(std::size_t index, const FoundCandidate& found,
             candidate.name = why.names.back();  // the listing goes, the names stay
         }
     }
-    if (m_Every == nullptr && Closest(m_RequestNames[index], found.closeness)) {
+    if (m_Every == nullptr && Closest(m_RequestNames[index].size(), found.closeness)) {
         SettleClosest(index);
     }
 }
@@ -512,19 +546,41 @@ void Search::NoteRequestNames(const std::vector<std::string_view>& paths) {
     m_RequestNames.resize(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (m_Answers->OutcomeOf(i) == Outcome::Open) {
-            m_RequestNames[i] = WholeDirectoryNames(m_Requests[i].ownDirectory, relativeTo);
+            m_RequestNames[i] =
+                m_NameIds.Of(WholeDirectoryNames(m_Requests[i].ownDirectory, relativeTo));
         }
     }
 }
 
 // The names of a candidate's directory made whole against the current directory, which
-// the system reads a relative one from.
-const DirectoryNames& Search::CandidateNames(std::string_view directory) {
-    if (m_NamedDirectory != directory || m_DirectoryNames.empty()) {
-        m_NamedDirectory.assign(directory);
-        m_DirectoryNames = WholeDirectoryNames(directory, m_CurrentDirectory);
+// the system reads a relative one from; worked out once for all the paths it holds.
+const NameIds::Ids& Search::CandidateNames(const DirectoryCandidates& candidates) {
+    if (m_NamedDirectory != candidates.Serial()) {
+        m_NamedDirectory = candidates.Serial();
+        m_DirectoryNames =
+            m_NameIds.Of(WholeDirectoryNames(candidates.Directory(), m_CurrentDirectory));
+        m_NameLastIn.resize(m_NameIds.Size(), 0);
+        for (const std::uint32_t name : m_DirectoryNames) {
+            m_NameLastIn[name] = m_NamedDirectory;
+        }
     }
     return m_DirectoryNames;
+}
+
+// True when the directory whose names were numbered last, names long, cannot be closer to
+// path index than its closest candidate so far, told cheaply: the names kept can be no more
+// than the request's names the directory holds at all. Most directories of a walk that hold
+// a common name are told apart so.
+bool Search::CannotBeCloser(std::size_t index, std::size_t names) const {
+    const Closeness* closest = m_Closest->ClosestCloseness(index);
+    if (closest == nullptr) {
+        return false;
+    }
+    std::size_t most = 0;  // every request name is numbered before any directory's
+    for (const std::uint32_t name : m_RequestNames[index]) {
+        most += m_NameLastIn[name] == m_NamedDirectory ? 1 : 0;
+    }
+    return most < closest->kept || (most == closest->kept && names - most >= closest->beyond);
 }
 
 // Once every path is settled, no new read starts.

@@ -130,18 +130,20 @@ private:
     void SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& paths);
 
     void Consider(std::size_t index, Place place, DirectoryCandidates& candidates);
+    void ConsiderClosest(std::size_t index, Place place, DirectoryCandidates& candidates);
     void Settle(std::size_t index, Place place, DirectoryCandidates& candidates, std::size_t entry,
                 bool tie);
     void SettleNotFound(std::size_t index);
     void SettleSearched(std::size_t index);
     void ReportCandidate(std::size_t index, const FoundCandidate& found,
                          DirectoryCandidates& candidates);
-    void OfferClosest(std::size_t index, const FoundCandidate& found,
+    void OfferClosest(std::size_t index, std::size_t order, const FoundCandidate& found,
                       DirectoryCandidates& candidates);
     void SettleClosest(std::size_t index);
     void ReportEvery(std::size_t index);
     void NoteRequestNames(const std::vector<std::string_view>& paths);
-    const DirectoryNames& CandidateNames(std::string_view directory);
+    const NameIds::Ids& CandidateNames(const DirectoryCandidates& candidates);
+    bool CannotBeCloser(std::size_t index, std::size_t names) const;
     void Settled();
     std::vector<std::size_t> OpenPaths() const;
     std::vector<std::vector<std::size_t>> GroupByOwnDirectory(
@@ -173,10 +175,14 @@ private:
     Choice m_Choice = Choice::First;
     ReportedDirectories m_Reported{0};
     // For the closest choice and for every candidate: each request's directory names, and
-    // the names of the directory last offered, which the paths it holds share.
-    std::vector<DirectoryNames> m_RequestNames;
-    std::string m_NamedDirectory;
-    DirectoryNames m_DirectoryNames;
+    // the names of the directory last offered, which the paths it holds share, as numbers;
+    // for each number, the directory that last held it.
+    NameIds m_NameIds;
+    std::vector<NameIds::Ids> m_RequestNames;
+    std::uint64_t m_NamedDirectory = 0;  // the serial of its lookup
+    NameIds::Ids m_DirectoryNames;
+    std::vector<std::uint64_t> m_NameLastIn;
+    std::size_t m_Sequence = 0;  // the closest choice's order of candidates
     std::optional<ClosestCandidates> m_Closest;
     std::vector<ClosestExplanation> m_ClosestExplanations;  // with an explainer
     std::optional<ReadAhead> m_Listings;  // last: its readers end before the rest goes
