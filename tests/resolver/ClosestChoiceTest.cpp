@@ -136,8 +136,8 @@ TEST(ClosestChoice, TheDirectoryThatKeepsMostOfThePathsNames) {
          "Old/Album/cover.jpg",
          "Music/d/Album/cover.jpg"},
         {"names compare without regard to case",
-         {"music/other/x.mp3", "MUSIC/ROCK/x.mp3"},
-         "Old/Music/Rock/x.mp3",
+         {"Sound/other/x.mp3", "MUSIC/ROCK/x.mp3"},
+         "Old/music/Rock/x.mp3",
          "MUSIC/ROCK/x.mp3"},
         {"order counts: the names in the path's order",
          {"Album/Artist/x.mp3", "Artist/Album/x.mp3"},
@@ -156,8 +156,6 @@ TEST(ClosestChoice, TheDirectoryThatKeepsMostOfThePathsNames) {
         options.Base = base.c_str();
         EXPECT_EQ(ClosestFile(tree.Path(row.request), "", options), tree.Path(row.expected))
             << row.row;
-        // The first choice takes whichever the walk reaches first; the closest does not
-        // depend on it: reversed, the answer stays.
     }
 }
 
@@ -249,8 +247,10 @@ TEST(ClosestChoice, EveryCandidateComesClosestFirstWithItsScore) {
     options.Base = base.c_str();
     ASSERT_TRUE(DorvaneFindCandidates(resolver, &request, 1, &Collect, &found, &outcome, options));
     EXPECT_EQ(outcome, DorvaneOutcome::Found);
-    // The root's own names: the temporary directory's.
+    // The root's own names: the temporary directory's, and its drive where it has one.
+    const std::size_t drive = base.size() > 1 && base[1] == ':' ? 1 : 0;
     const std::size_t rootNames =
+        drive +
         static_cast<std::size_t>(
             std::count_if(base.begin(), base.end(), [](char c) { return c == '/' || c == '\\'; })) -
         1;
