@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SearchCall.h"
+#include "search/ReadAhead.h"
 
 // The header's version is the one the library is built as: bumping the project's version
 // without the header's (or the other way round) stops the build here.
@@ -28,6 +29,9 @@ struct dorvane_resolver {
     void* progressUser = nullptr;
     unsigned readers = 0;
 };
+
+static_assert(DORVANE_READERS_AUTO == dorvane::search::ReadAhead::kAutomatic,
+              "automatic readers reach the engine as they are");
 
 namespace {
 
