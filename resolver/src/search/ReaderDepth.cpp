@@ -71,22 +71,31 @@ void ReaderDepth::EndRound(std::int64_t now) {
         m_Waited += now - m_WaitStart;
     }
     if (m_Sampled > 0) {
-        m_Waits = m_Blocked * 2 > m_Sampled;
+        const bool waits = m_Blocked * 4 >= m_Sampled;
+        if (waits != m_Waits) {
+            m_Judging = 0;  // judged against listings of another kind: start afresh
+            m_Hold = 0;
+        }
+        m_Waits = waits;
     }
     m_Rate = static_cast<double>(m_Listings) / static_cast<double>(elapsed);
     const bool starved = m_Waited * 4 >= elapsed;
     const unsigned cap = Cap();
     if (m_Depth > cap) {
         m_Depth = cap;
-        m_Grown = false;
-    } else if (m_Grown) {
-        m_Grown = false;
+        m_Judging = 0;
+    } else if (m_Judging > 0) {
+        // The first round after a growth may still show the threads starting and the
+        // storage taking on more: a growth is undone after two rounds that did not pay.
         const double gain = m_Rate / m_LastRate;
-        if (starved && gain < kPays) {
+        if (!starved) {
+            m_Judging = 0;
+        } else if (gain >= kPays) {
+            m_Judging = 0;
+            Grow(gain);
+        } else if (--m_Judging == 0) {
             m_Depth = m_LastDepth;  // the storage gave no more
             m_Hold = kHoldRounds;
-        } else if (starved) {
-            Grow(gain);
         }
     } else if (m_Hold > 0) {
         --m_Hold;
@@ -112,7 +121,7 @@ void ReaderDepth::Grow(double gain) {
         m_LastRate = m_Rate;
         m_LastDepth = m_Depth;
         m_Depth = next;
-        m_Grown = true;
+        m_Judging = kJudgingRounds;
     }
 }
 

@@ -12,13 +12,15 @@
 //   - The search waited for less than a quarter of the round: the listings keep up, and
 //     the depth holds.
 //   - Otherwise the depth grows, while the last growth paid: listings arrived at least
-//     kPays times as fast as before it. Listings that mostly wait on the storage (their
-//     time on the clock is more than twice their processor time) may grow it to the
+//     kPays times as fast as before it. Listings that wait on the storage (a quarter of
+//     them or more took more than twice their processor time: a thread put aside for a
+//     moment is rare, a round trip is every listing of a share) may grow it to the
 //     ceiling: from none to kFirstWaitingDepth, then eight times as many while it pays
 //     well (kPaysWell), else twice; listings that keep the processor busy, to one reader
 //     less than the machine has processors.
-//   - A growth that did not pay is undone, and the next is tried kHoldRounds rounds later:
-//     a walk's frontier widens and a share's load changes.
+//   - A growth that did not pay in two rounds (the first may still show threads starting)
+//     is undone, and the next is tried kHoldRounds rounds later: a walk's frontier widens
+//     and a share's load changes.
 //   - A depth above what the listings' kind allows (the cache made them fast) is cut to it.
 // By Little's law the reads worth having in flight are the rate at which the search takes
 // listings times the time one takes to arrive; growing while it pays finds that number
@@ -58,6 +60,7 @@ public:
 private:
     static constexpr unsigned kSampleFirst = 8;
     static constexpr unsigned kSampleEvery = 8;
+    static constexpr unsigned kJudgingRounds = 2;
 
     void StartRound(std::int64_t now);
     void EndRound(std::int64_t now);
@@ -82,7 +85,7 @@ private:
     double m_Rate = 0;         // listings per nanosecond of the round just ended
     double m_LastRate = 0;     // the same of the round before a growth
     unsigned m_LastDepth = 0;  // the depth before the last growth
-    bool m_Grown = false;      // the last change was a growth not yet judged
+    unsigned m_Judging = 0;    // rounds left to judge the last growth in
     unsigned m_Hold = 0;       // rounds before the next growth may be tried
 };
 
