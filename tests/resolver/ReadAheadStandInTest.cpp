@@ -192,6 +192,10 @@ TEST(ReadAheadListings, TheSearchListsAheadWhileAReaderListsWhatItNeeds) {
     const ScopedFileSystem installed(fs);
     DorvaneSearchOptions options;
     options.Readers = 2;
+    options.Progress = [](void*, const DorvaneProgress&) {
+        Sleep(1000);  // time for the readers to start and take directories
+        return false;
+    };
     EXPECT_EQ(ResolveOne("/old/absent.txt", "/base/index.lst", options), DorvaneOutcome::NotFound);
     const std::size_t listings = fs.Listings().size();
     EXPECT_GE(bySearch.load() * 2, listings) << "of " << listings << " listings";

@@ -237,10 +237,11 @@ TEST(ReadAhead, NoReadStartsOnceDoneAndNoneBeyondTheWindow) {
         unsigned long stopAt = 0;
         unsigned long mostAhead = 0;  // listings started beyond those the search took
         unsigned long startedAtTheEnd = 0;
+        int pauseMicroseconds = 200;  // in every progress call: the search takes its time
     };
     const auto slowly = [](void* context, const DorvaneProgress& progress) {
         auto& watch = *static_cast<Watch*>(context);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(watch.pauseMicroseconds));
         const unsigned long started = watch.fs->Listings();
         if (started > progress.Directories) {
             watch.mostAhead = std::max(watch.mostAhead, started - progress.Directories);
@@ -261,17 +262,20 @@ TEST(ReadAhead, NoReadStartsOnceDoneAndNoneBeyondTheWindow) {
         const char* row;
         std::string path;
         unsigned long stopAt;
+        int pauseMicroseconds;
     } rows[] = {
-        {"stopped by the callback", tree.Path("old/absent.txt"), 300},
-        {"every path found", tree.Path("own/found.txt"), 0},
-        // Found in the walk, with readers running when the answer comes.
-        {"every path found, readers running", tree.Path("old/late.txt"), 0},
+        {"stopped by the callback", tree.Path("old/absent.txt"), 300, 200},
+        {"every path found", tree.Path("own/found.txt"), 0, 200},
+        // Found in the walk by a search that does not wait: the readers have room ahead
+        // of it and are running when the answer comes.
+        {"every path found, readers running", tree.Path("old/late.txt"), 0, 0},
     };
     for (const auto& r : rows) {
         DelayedFileSystem delayed(7, 100);
         const ScopedFileSystem installed(delayed);
         Watch watch{&delayed};
         watch.stopAt = r.stopAt;
+        watch.pauseMicroseconds = r.pauseMicroseconds;
         DorvaneSearchOptions options;
         options.Readers = kReaders;
         options.Progress = slowly;
