@@ -214,7 +214,9 @@ TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNo
         unsigned mostInFlight;
     } rows[] = {
         {"listings that wait 2 ms", 2000, 0, 16, DorvaneReadAheadWindow + 1},
-        {"listings that keep the processor busy", 0, 40, 1, std::max(2u, processors)},
+        // The search and one reader less than the processors, and one more that finishes
+        // its listing as the depth comes down.
+        {"listings that keep the processor busy", 0, 200, 1, std::max(2u, processors) + 1},
     };
     for (const auto& r : rows) {
         StandInFileSystem fs;
