@@ -73,6 +73,8 @@ void ReaderDepth::EndRound(std::int64_t now) {
     if (m_Sampled > 0) {
         const bool waits = m_Blocked * 4 >= m_Sampled;
         if (waits != m_Waits) {
+            m_NextHold = kHoldRounds;
+            m_Careful = false;
             m_Judging = 0;  // judged against listings of another kind: start afresh
             m_Hold = 0;
         }
@@ -95,13 +97,19 @@ void ReaderDepth::EndRound(std::int64_t now) {
             Grow(gain);
         } else if (--m_Judging == 0) {
             m_Depth = m_LastDepth;  // the storage gave no more
-            m_Hold = kHoldRounds;
+            m_Hold = m_NextHold;
+            m_NextHold *= 2;   // each failure waits longer before the next try
+            m_Careful = true;  // and the next try is one of twice as many
         }
     } else if (m_Hold > 0) {
         --m_Hold;
+    } else if (m_FirstRound && !m_Waits) {
+        // The search's start and its first places: no rate to judge a growth by, where the
+        // listings are quick enough for that to matter.
     } else if (starved) {
         Grow(kPays);
     }
+    m_FirstRound = false;
     StartRound(now);
 }
 
@@ -112,7 +120,7 @@ void ReaderDepth::Grow(double gain) {
     if (m_Depth == 0) {
         next = m_Waits ? kFirstWaitingDepth : 1;
     } else {
-        next = m_Depth * (m_Waits && gain >= kPaysWell ? kFastGrowth : 2);
+        next = m_Depth * (m_Waits && gain >= kPaysWell && !m_Careful ? kFastGrowth : 2);
     }
     if (next > Cap()) {
         next = Cap();

@@ -19,8 +19,10 @@
 //     well (kPaysWell), else twice; listings that keep the processor busy, to one reader
 //     less than the machine has processors.
 //   - A growth that did not pay in two rounds (the first may still show threads starting)
-//     is undone, and the next is tried kHoldRounds rounds later: a walk's frontier widens
-//     and a share's load changes.
+//     is undone, and the next, by two only, is tried kHoldRounds rounds later, then twice
+//     as many after each failure: a walk's frontier widens and a share's load changes.
+//   - The first round, which holds the search's start, grows nothing unless its listings
+//     waited on the storage.
 //   - A depth above what the listings' kind allows (the cache made them fast) is cut to it.
 // By Little's law the reads worth having in flight are the rate at which the search takes
 // listings times the time one takes to arrive; growing while it pays finds that number
@@ -82,11 +84,14 @@ private:
     bool m_Waiting = false;
     std::int64_t m_WaitStart = 0;
 
-    double m_Rate = 0;         // listings per nanosecond of the round just ended
-    double m_LastRate = 0;     // the same of the round before a growth
-    unsigned m_LastDepth = 0;  // the depth before the last growth
-    unsigned m_Judging = 0;    // rounds left to judge the last growth in
-    unsigned m_Hold = 0;       // rounds before the next growth may be tried
+    double m_Rate = 0;                  // listings per nanosecond of the round just ended
+    double m_LastRate = 0;              // the same of the round before a growth
+    unsigned m_LastDepth = 0;           // the depth before the last growth
+    unsigned m_Judging = 0;             // rounds left to judge the last growth in
+    unsigned m_Hold = 0;                // rounds before the next growth may be tried
+    unsigned m_NextHold = kHoldRounds;  // after the next growth that does not pay
+    bool m_Careful = false;             // a growth did not pay: grow by two from now on
+    bool m_FirstRound = true;
 };
 
 }  // namespace dorvane::search
