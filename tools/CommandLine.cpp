@@ -67,8 +67,12 @@ bool ReadTimeout(const std::string& text, unsigned long& milliseconds) {
     return true;
 }
 
-// Reads a whole number of jobs from 1 to kMostJobs.
+// Reads "auto" or a whole number of jobs from 1 to kMostJobs.
 bool ReadJobs(const std::string& text, unsigned& jobs) {
+    if (text == "auto") {
+        jobs = kAutomaticJobs;
+        return true;
+    }
     if (text.empty() || text.size() > 3) {
         return false;
     }
@@ -216,7 +220,7 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
                 value = arguments[++i];
             }
             if (!ReadJobs(value, request.jobs)) {
-                return UsageError("--jobs needs N from 1 to " + std::to_string(kMostJobs) +
+                return UsageError("--jobs needs auto or N from 1 to " + std::to_string(kMostJobs) +
                                   ", not \"" + value + "\"");
             }
             resolveOptionGiven = true;
@@ -336,10 +340,12 @@ const char* HelpText() {
            "  --timeout SECONDS  stop searching SECONDS after the start (decimals allowed,\n"
            "                     rounded up to milliseconds; above 0, at most 4294967);\n"
            "                     what was not settled by then is reported as stopped\n"
-           "  -j, --jobs N       list up to N directories at once (default 4; 1 to 256):\n"
-           "                     on a share or a network file system, where every\n"
-           "                     directory waits on a round trip, more reads in flight\n"
-           "                     finish sooner; the answers are the same for every N\n"
+           "  -j, --jobs auto|N  list up to N directories at once (1 to 256): on a share\n"
+           "                     or a network file system, where every directory waits\n"
+           "                     on a round trip, more reads in flight finish sooner;\n"
+           "                     auto, the default, adds reads while they make listings\n"
+           "                     arrive faster and keeps few on a local disk; the\n"
+           "                     answers are the same for every N\n"
            "  --progress         show the progress line even when standard error is not a\n"
            "                     terminal\n"
            "  --no-progress      never show the progress line\n"

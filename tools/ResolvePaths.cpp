@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ExitStatus.h"
 #include "Explanations.h"
 #include "InputLines.h"
@@ -19,6 +20,8 @@
 #include "Written.h"
 
 namespace dorvane::tool {
+
+static_assert(kAutomaticJobs == DorvaneAutomaticReaders, "--jobs auto is the library's value");
 
 namespace {
 

@@ -158,12 +158,20 @@ def _choice(choice: str) -> int:
     return _CHOICES[choice]
 
 
-def _readers(readers: Optional[int]) -> int:
-    """The number of readers for the C interface; None is none."""
+# DORVANE_READERS_AUTO of <dorvane.h>: the search finds how many readers pay.
+_READERS_AUTO = 0xFFFFFFFF
+
+
+def _readers(readers: Optional[Union[int, str]]) -> int:
+    """The number of readers for the C interface; None is none, "auto" the search's choice."""
     if readers is None:
         return 0
+    if readers == "auto":
+        return _READERS_AUTO
     if not isinstance(readers, numbers.Integral) or isinstance(readers, bool):
-        raise TypeError(f"readers must be a whole number or None, not {type(readers).__name__}")
+        raise TypeError(
+            f"readers must be a whole number, \"auto\" or None, not {type(readers).__name__}"
+        )
     if not 0 <= readers <= 0xFFFF:
         raise ValueError(f"readers must be from 0 to 65535, not {readers!r}")
     return int(readers)
@@ -320,8 +328,10 @@ class Resolver:
     directories below the parent's directory (or the path's own).
     ``readers``: threads that list directories ahead of the search, for a share or a
     network file system where every directory waits on a round trip; None, 0 or 1 start
-    none. The answers, the progress calls and the exceptions are the same for any number;
-    callbacks still run on the calling thread.
+    none; ``"auto"`` lets each call find how many pay (none beyond the search's own on a
+    local disk, as many as make listings arrive faster on a share). The answers, the
+    progress calls and the exceptions are the same for any number; callbacks still run on
+    the calling thread.
     ``choice``: which file answers where several could stand for a path: ``"first"`` (the
     default), the first place that holds one and the first directory of the walk, as
     ``CDorvane::ResolveFile`` answers; or ``"closest"``, the file whose directory keeps the
@@ -345,7 +355,7 @@ class Resolver:
         time_limit: Optional[float] = None,
         progress: Optional[ProgressCallable] = None,
         base: Optional[Path] = None,
-        readers: Optional[int] = None,
+        readers: Optional[Union[int, str]] = None,
         choice: str = "first",
     ) -> None:
         milliseconds = _milliseconds(time_limit)

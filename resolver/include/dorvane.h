@@ -127,7 +127,11 @@ DORVANE_C_API int DORVANE_CALL dorvane_set_progress(dorvane_resolver* resolver,
    default: none, the calling thread lists each directory when it needs it. With more, the
    answers, statuses and progress calls are exactly those without; callbacks still run on
    the calling thread, and every reader has ended when the call returns. A reader that
-   cannot be started is simply not there: the call never fails for it. Since 1.2. */
+   cannot be started is simply not there: the call never fails for it. Since 1.2. More
+   than 256 act as 256. DORVANE_READERS_AUTO (since 1.3) lets each call find how many pay:
+   it starts with none and adds readers while more reads in flight make listings arrive
+   faster, and keeps few where listing keeps the processor busy (a local disk, the cache). */
+#define DORVANE_READERS_AUTO 0xFFFFFFFFu
 DORVANE_C_API int DORVANE_CALL dorvane_set_readers(dorvane_resolver* resolver, unsigned readers);
 
 /* Which of the files that could stand for a path a resolver answers with. */

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SearchCall.h"
+#include "search/ReadAhead.h"
 
 // The header's version is the one the library is built as: bumping the project's version
 // without the header's (or the other way round) stops the build here.
@@ -29,6 +30,9 @@ struct dorvane_resolver {
     unsigned readers = 0;
     dorvane::search::Choice choice = dorvane::search::Choice::First;
 };
+
+static_assert(DORVANE_READERS_AUTO == dorvane::search::ReadAhead::kAutomatic,
+              "automatic readers reach the engine as they are");
 
 namespace {
 

@@ -9,6 +9,12 @@
 
 #include "PathText.h"
 #include "SearchCall.h"
+#include "search/ReadAhead.h"
+
+static_assert(DorvaneAutomaticReaders == dorvane::search::ReadAhead::kAutomatic,
+              "automatic readers reach the engine as they are");
+static_assert(DorvaneReadAheadWindow == dorvane::search::ReadAhead::kWindow,
+              "the window the header names is the engine's");
 
 namespace {
 

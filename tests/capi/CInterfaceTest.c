@@ -222,14 +222,18 @@ static void test_answers_match_the_class(dorvane_test_tree* tree) {
     parents[0] = dorvane_test_tree_path(tree, "proj/index.lst");
     parents[1] = NULL;
 
-    for (p = 0; p < 4; ++p) {
+    /* Without readers, with eight, and with as many as the search finds worth it. */
+    for (p = 0; p < 6; ++p) {
         dorvane_resolver* resolver = dorvane_resolver_new();
         results r;
         int all_found = 1;
         int status;
         EXPECT(dorvane_set_parent(resolver, "a parent set before") == DORVANE_OK, "set_parent");
         EXPECT(dorvane_set_parent(resolver, parents[p % 2]) == DORVANE_OK, "set_parent");
-        EXPECT(dorvane_set_readers(resolver, p < 2 ? 0 : 8) == DORVANE_OK, "set_readers");
+        EXPECT(dorvane_set_readers(resolver, p < 2   ? 0
+                                             : p < 4 ? 8
+                                                     : DORVANE_READERS_AUTO) == DORVANE_OK,
+               "set_readers");
         reset(&r);
         status = dorvane_resolve_many(resolver, paths, count, collect, &r);
         EXPECT(r.calls == count && r.in_order, "fn once for each index, in order");

@@ -177,7 +177,7 @@ def test_resolve_many_answers_in_order_each_of_its_paths_type(project: pathlib.P
     assert resolver.resolve_many(iter(paths[:2])) == ["proj/table.dat.3", b"proj/sub/two.txt"]
     assert resolver.resolve_many([]) == []
     # Readers listing ahead change no answer.
-    for readers in (0, 1, 2, 8):
+    for readers in (0, 1, 2, 8, "auto"):
         ahead = dorvane.Resolver(parent="proj/index.lst", readers=readers)
         assert ahead.resolve_many(paths) == resolver.resolve_many(paths), readers
 
@@ -349,6 +349,8 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("a limit of True", lambda: dorvane.Resolver(time_limit=True), TypeError),
         ("a bytearray path", lambda: dorvane.Resolver().resolve(bytearray(b"a")), TypeError),
         ("readers in text", lambda: dorvane.Resolver(readers="4"), TypeError),
+        ("readers neither a number nor auto", lambda: dorvane.Resolver(readers="AUTO"), TypeError),
+        ("readers auto in bytes", lambda: dorvane.Resolver(readers=b"auto"), TypeError),
         ("readers as a float", lambda: dorvane.Resolver(readers=2.0), TypeError),
         ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
         ("an unknown choice", lambda: dorvane.Resolver(choice="nearest"), ValueError),

@@ -132,7 +132,10 @@ TEST_F(DorvaneResolve, ResolvesArgumentsAndStandardInputInOrder) {
         {"--timeout", "60"},
         {"--timeout=0.5", "--progress"},
         {"--timeout", "4294967", "--no-progress"},
-        {"--timeout", ".5"}};
+        {"--timeout", ".5"},
+        {"--jobs", "auto"},
+        {"-j1"},
+        {"--jobs=64"}};
     for (const Row& r : rows) {
         for (const std::vector<std::string>& options : sameResults) {
             std::vector<std::string> arguments = options;
@@ -175,6 +178,11 @@ TEST_F(DorvaneResolve, UsageErrorsExitWithTwoAndTheUsageLine) {
             seconds + "\"";
         rows.push_back({{"--timeout", seconds, "@/a/report.txt"}, problem});
         rows.push_back({{"--timeout="s + seconds, "@/a/report.txt"}, problem});
+    }
+    for (const char* jobs : {"0", "257", "", "Auto", "auto4", "-1", "1.5"}) {
+        const std::string problem = "--jobs needs auto or N from 1 to 256, not \""s + jobs + "\"";
+        rows.push_back({{"--jobs", jobs, "@/a/report.txt"}, problem});
+        rows.push_back({{"--jobs="s + jobs, "@/a/report.txt"}, problem});
     }
     for (const Row& r : rows) {
         const std::string row = "arguments: " + ::testing::PrintToString(r.arguments);

@@ -103,7 +103,11 @@ struct DorvaneSearchOptions {
     // thread lists each directory when it needs it. With more, the answers, outcomes,
     // explanations and progress calls are exactly those without; the readers hold at most
     // DorvaneReadAheadWindow listings ahead of the search, start no read once every path
-    // is settled or the search is stopped, and have ended when the call returns.
+    // is settled or the search is stopped, and have ended when the call returns. More than
+    // DorvaneReadAheadWindow act as that many. DorvaneAutomaticReaders leaves the number to
+    // the search: it starts with none and adds readers while more reads in flight make
+    // listings arrive faster (a share, where each waits on a round trip), and keeps few
+    // where listing keeps the processor busy (a local disk, the cache). Since 1.3.
     unsigned Readers = 0;
     // The base of the last place: when set, that place searches this directory itself and
     // then every directory below it, for every path, instead of the directories below the
@@ -120,6 +124,10 @@ struct DorvaneSearchOptions {
 
 // The most listings that readers hold, read or being read, ahead of the search.
 constexpr unsigned DorvaneReadAheadWindow = 256;
+
+// The value of DorvaneSearchOptions::Readers that lets the search find how many readers pay,
+// up to DorvaneReadAheadWindow. Since 1.3.
+constexpr unsigned DorvaneAutomaticReaders = ~0u;
 
 // Resolves count paths in place, each as resolver.ResolveFile would resolve it, for about
 // the cost of reading every directory involved once: a directory that several paths look
