@@ -31,12 +31,15 @@ if(WIN32)
     # every function that <dorvane.h> declares, and an import library made from it in the
     # format MSVC's link reads. On 32-bit Windows the functions are __cdecl and the DLL
     # exports them undecorated; the import library maps the decorated names MSVC
-    # compilers emit (_dorvane_resolve) onto those.
+    # compilers emit (_dorvane_resolve) onto those. llvm-dlltool (Debian: llvm) writes
+    # the short import format of MSVC's own tools; MinGW's dlltool serves for 64-bit
+    # only, as MSVC's linker refuses its 32-bit objects (no safe exception handlers).
     find_program(DORVANE_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool)
-    if(NOT DORVANE_DLLTOOL)
-        set(DORVANE_DLLTOOL "${CMAKE_DLLTOOL}")
+    set(dlltool "${DORVANE_DLLTOOL}")
+    if(NOT dlltool AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(dlltool "${CMAKE_DLLTOOL}")
     endif()
-    if(DORVANE_DLLTOOL)
+    if(dlltool)
         if(CMAKE_SIZEOF_VOID_P EQUAL 8)
             set(machine i386:x86-64)
         else()
@@ -49,7 +52,7 @@ if(WIN32)
             COMMAND ${CMAKE_COMMAND} -DHEADER=${header} -DDEF=${def}
                 -DDLL=$<TARGET_FILE_NAME:Dorvane>
                 -P ${CMAKE_CURRENT_LIST_DIR}/WriteModuleDefinition.cmake
-            COMMAND ${DORVANE_DLLTOOL} -m ${machine} -d ${def}
+            COMMAND ${dlltool} -m ${machine} -d ${def}
                 -D $<TARGET_FILE_NAME:Dorvane> -l ${lib}
             DEPENDS ${header} ${CMAKE_CURRENT_LIST_DIR}/WriteModuleDefinition.cmake
             COMMENT "Writing dorvane.def and the MSVC import library dorvane.lib"
@@ -57,7 +60,8 @@ if(WIN32)
         add_custom_target(dorvane_msvc_import_library ALL DEPENDS ${def} ${lib})
         install(FILES ${def} ${lib} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
     else()
-        message(WARNING "No dlltool (llvm-dlltool or MinGW's): no dorvane.lib for MSVC")
+        message(STATUS "No llvm-dlltool (Debian: apt-get install llvm): "
+                       "no dorvane.lib for MSVC hosts")
     endif()
 
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
