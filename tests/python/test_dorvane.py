@@ -81,7 +81,8 @@ def test_the_readmes_python_use_prints_what_its_comments_say(tmp_path: pathlib.P
 
 
 def test_the_library_installed_beside_the_package_comes_first(tmp_path: pathlib.Path) -> None:
-    from dorvane import _installed  # written by cmake --install
+    # Written by cmake --install; pip and the Debian package install none.
+    _installed = pytest.importorskip("dorvane._installed", reason="no library installed beside")
 
     installed = os.path.normpath(PACKAGE_DIR / _installed.LIBRARY)
     assert pathlib.Path(installed).is_file()
