@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -76,3 +80,33 @@ TEST(VeskString, MakeUpperTouchesOnlyAsciiLetters) {
 }
 
 }  // namespace
+
+// A string counts its length in an int: a text or a join longer than that is refused with
+// length_error before anything is copied, rather than wrapping to a negative length and
+// writing past a buffer. Needs about 2 GiB of memory; skipped where the process cannot
+// have it (a 32-bit one) and under valgrind, which would take minutes over it.
+TEST(VeskString, TextsLongerThanAnIntCountsAreRefused) {
+    const char* preload = std::getenv("LD_PRELOAD");
+    if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) {
+        GTEST_SKIP() << "under valgrind";
+    }
+    std::string half;
+    try {
+        half.assign(std::size_t{1} << 30, 'x');  // 1 GiB
+    } catch (const std::bad_alloc&) {
+        GTEST_SKIP() << "no room for 1 GiB in this process";
+    }
+    try {
+        CVeskString text(half.c_str());
+        half.clear();
+        half.shrink_to_fit();
+        ASSERT_EQ(text.GetLength(), 1 << 30);
+        EXPECT_THROW(text + text, std::length_error) << "a join of 2 GiB";
+        EXPECT_THROW(text + static_cast<const char*>(text), std::length_error);
+        CVeskString longer(text);
+        EXPECT_THROW(longer += static_cast<const char*>(text), std::length_error);
+        EXPECT_EQ(longer.GetLength(), 1 << 30) << "a refused append changes nothing";
+    } catch (const std::bad_alloc&) {
+        GTEST_SKIP() << "no room for the strings in this process";
+    }
+}
