@@ -123,6 +123,11 @@ Request RelinkRequest(Request request, bool relink, bool parentGiven, bool reads
     if (request.explain) {
         return UsageError("--explain does not go with --relink");
     }
+    if (request.all) {
+        return UsageError(
+            "--all does not go with --relink: --unique lists the candidates of "
+            "an entry it leaves");
+    }
     if (request.paths.empty()) {
         return UsageError("no LIST given");
     }

@@ -28,8 +28,8 @@ const char* OutcomeText(EntryOutcome outcome) {
 
 std::string EntryLine(std::string_view list, const EntryReport& entry) {
     if (entry.outcome == EntryOutcome::Ambiguous) {
-        std::string lines = "ambiguous: " + std::string(list) + ":" +
-                            std::to_string(entry.line) + ": " + entry.entry + "\n";
+        std::string lines = "ambiguous: " + std::string(list) + ":" + std::to_string(entry.line) +
+                            ": " + entry.entry + "\n";
         for (const std::string& candidate : entry.candidates) {
             lines += "  " + candidate + "\n";
         }
@@ -90,6 +90,26 @@ std::string SummaryLine(const ListReport& report) {
         line += ", " + count(EntryOutcome::Ambiguous) + " ambiguous";
     }
     return line + "\n";
+}
+
+std::string UnlistedLine(std::string_view list, const UnlistedDirectories& unlisted) {
+    if (unlisted.count == 0) {
+        return "";
+    }
+    std::string line = "dorvane-resolve: " + std::string(list) + ": ";
+    line += unlisted.count == 1
+                ? "1 directory could not be listed: "
+                : std::to_string(unlisted.count) + " directories could not be listed, the first: ";
+    return line + unlisted.first + ": " + unlisted.reason + "\n";
+}
+
+std::string UnlistedJson(std::string_view list, const UnlistedDirectories& unlisted) {
+    if (unlisted.count == 0) {
+        return "";
+    }
+    std::string line = "{\"list\":";
+    AppendJsonString(line, list);
+    return line + ",\"unlisted\":" + std::to_string(unlisted.count) + "}\n";
 }
 
 }  // namespace dorvane::tool

@@ -10,10 +10,10 @@ namespace dorvane::tool {
 
 // What became of one entry of a list.
 enum class EntryOutcome {
-    Kept,      // its file opens (or it is a URL, or it was found where it points)
-    Relinked,  // a file was found for it elsewhere: newEntry names it
-    NotFound,  // every place was searched
-    Stopped,   // the search ended (time limit, Ctrl-C) before its answer was certain
+    Kept,       // its file opens (or it is a URL, or it was found where it points)
+    Relinked,   // a file was found for it elsewhere: newEntry names it
+    NotFound,   // every place was searched
+    Stopped,    // the search ended (time limit, Ctrl-C) before its answer was certain
     Ambiguous,  // with --unique: more than one directory holds a file for it; left as it is
 };
 
@@ -50,6 +50,21 @@ std::string DryRunLines(std::string_view list, const EntryReport& entry);
 // ", 2 stopped" and ", 1 ambiguous" when some were; "3 to relink" when the list was not
 // written.
 std::string SummaryLine(const ListReport& report);
+
+// The directories a list's search needed and could not list although they are there (no
+// permission, an error of the disk): how many, and the first with the system's reason.
+struct UnlistedDirectories {
+    unsigned long count = 0;
+    std::string first;
+    std::string reason;
+};
+
+// "dorvane-resolve: LIST: 2 directories could not be listed, the first: DIR: REASON" (for
+// one, "1 directory could not be listed: DIR: REASON") with a line end; "" for none.
+std::string UnlistedLine(std::string_view list, const UnlistedDirectories& unlisted);
+
+// {"list":…,"unlisted":N} with a line end, after the list's entries; "" for none.
+std::string UnlistedJson(std::string_view list, const UnlistedDirectories& unlisted);
 
 }  // namespace dorvane::tool
 

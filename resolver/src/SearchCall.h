@@ -18,9 +18,11 @@ struct SearchSettings {
     std::string_view parent;  // empty: none
     std::string_view base;    // empty: the parent's directory, else each path's own
     search::Limits limits;
-    unsigned readers = 0;                    // 0 or 1: the calling thread alone
-    search::Explainer* explainer = nullptr;  // null: nobody asks why
-    search::CandidateSink* every = nullptr;  // not null: every candidate, told to it
+    unsigned readers = 0;                      // 0 or 1: the calling thread alone
+    search::Explainer* explainer = nullptr;    // null: nobody asks why
+    search::CandidateSink* every = nullptr;    // not null: every candidate, told to it
+    bool useCurrentDirectory = true;           // false: place 3 is left out
+    search::UnlistedSink* unlisted = nullptr;  // not null: told of what could not be listed
 };
 
 // Answers every path through all four places. Throws only what memory running out throws.

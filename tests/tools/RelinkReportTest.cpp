@@ -95,10 +95,14 @@ TEST_F(RelinkReport, UniqueLeavesAnAmbiguousEntryAsItIs) {
     const std::string secondFound = aFirst ? b : a;
     EXPECT_EQ(text.err,
               "ambiguous: road.m3u:2: ../old/B/two.flac\n"
-              "  " + firstFound + "\n"
-              "  " + secondFound + "\n"
-              "not found: ../old/gone.mp3\n"
-              "road.m3u: 0 relinked, 1 not found, 3 kept, 1 ambiguous\n");
+              "  " +
+                  firstFound +
+                  "\n"
+                  "  " +
+                  secondFound +
+                  "\n"
+                  "not found: ../old/gone.mp3\n"
+                  "road.m3u: 0 relinked, 1 not found, 3 kept, 1 ambiguous\n");
     EXPECT_NE(json.out.find("{\"list\":\"road.m3u\",\"line\":2,\"entry\":\"../old/B/two.flac\","
                             "\"outcome\":\"ambiguous\",\"new\":null,\"candidates\":[\"" +
                             firstFound + "\",\"" + secondFound + "\"]}\n"),
@@ -108,7 +112,8 @@ TEST_F(RelinkReport, UniqueLeavesAnAmbiguousEntryAsItIs) {
     // One candidate is no choice: the entry is relinked as without --unique.
     fs::remove(tree.Root() / "music" / "A" / "two.flac");
     const ProgramRun single = Run({"--relink", "--unique", "--base", music, "road.m3u"});
-    EXPECT_EQ(single.err, "not found: ../old/gone.mp3\nroad.m3u: 1 relinked, 1 not found, 3 kept\n");
+    EXPECT_EQ(single.err,
+              "not found: ../old/gone.mp3\nroad.m3u: 1 relinked, 1 not found, 3 kept\n");
 }
 
 TEST_F(RelinkReport, ExitStatuses) {
@@ -158,6 +163,11 @@ TEST_F(RelinkReport, ExitStatuses) {
          {"--relink", "--explain", "good.m3u"},
          2,
          "dorvane-resolve: --explain does not go with --relink\n"},
+        {"a usage error: --all",
+         {"--relink", "--all", "good.m3u"},
+         2,
+         "dorvane-resolve: --all does not go with --relink: --unique lists the candidates of "
+         "an entry it leaves\n"},
     };
     for (const Row& r : rows) {
         const ProgramRun run = Run(r.arguments);

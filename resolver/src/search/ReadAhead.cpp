@@ -10,9 +10,9 @@ class ReadAhead::Directory {
 public:
     enum class State : std::uint8_t { Waiting, Reading, Read, Taken, Skipped };
 
-    std::string path;         // as listed, and as the search spells it
-    std::string asGiven;      // a walk's start as it was planned
-    std::string namePattern;  // "*.*", or what a start's own text leaves of it
+    std::string path;             // as listed, and as the search spells it
+    std::string asGiven;          // a walk's start as it was planned
+    std::string namePattern;      // "*.*", or what a start's own text leaves of it
     Directory* parent = nullptr;  // the directory it was found in, for a walk's subdirectory
     bool keepSubdirectories = false;
     bool walked = false;     // its subdirectories are planned once it is read
@@ -24,8 +24,9 @@ public:
     bool hasOwnTurn = false;
     Queue::iterator ownTurn;  // while it waits to be read
     bool hasSubdirectoriesTurn = false;
-    Queue::iterator subdirectoriesTurn;  // where its subdirectories will be queued
+    Queue::iterator subdirectoriesTurn;                   // where its subdirectories will be queued
     std::unique_ptr<platform::DirectoryListing> listing;  // null when it could not be listed
+    std::string problem;                                  // then why, when it is there all the same
     bool hasIdentity = false;
     platform::FileIdentity identity;  // of the directory listed, when the platform told it
     std::vector<std::unique_ptr<Directory>> subdirectories;
@@ -130,7 +131,13 @@ const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
     }
     Unhold(directory);
     directory->state = Directory::State::Taken;
-    return directory->listing.get();
+    const platform::DirectoryListing* const listing = directory->listing.get();
+    if (listing == nullptr && m_Unlisted != nullptr && !directory->problem.empty()) {
+        const std::string problem = std::move(directory->problem);
+        lock.unlock();
+        m_Unlisted->Unlisted(directory->path, problem);
+    }
+    return listing;
 }
 
 const platform::DirectoryListing* ReadAhead::Listing(const Directory* directory) const {
@@ -198,9 +205,8 @@ void ReadAhead::ReaderLoop() {
     std::unique_lock<std::mutex> lock(m_Lock);
     for (;;) {
         Queue::iterator turn;
-        m_WorkOrRoom.wait(lock, [this, &turn] {
-            return m_Stopped || (turn = ReadyTurn()) != m_Queue.end();
-        });
+        m_WorkOrRoom.wait(
+            lock, [this, &turn] { return m_Stopped || (turn = ReadyTurn()) != m_Queue.end(); });
         if (m_Stopped) {
             return;
         }
@@ -310,14 +316,14 @@ void ReadAhead::FinishRead(Directory* directory,
         }
         directory->listing = std::move(listing);
     } else {
+        directory->problem = listing->Problem();
         Recycle(std::move(listing));
     }
     PlanSubdirectories(directory);
     m_Read.notify_one();  // the search is the only one that waits for a read
     // A reader for each new directory, as far as there are readers.
-    const std::size_t newWork = directory->subdirectories.size() < m_Readers
-                                    ? directory->subdirectories.size()
-                                    : m_Readers;
+    const std::size_t newWork =
+        directory->subdirectories.size() < m_Readers ? directory->subdirectories.size() : m_Readers;
     for (std::size_t i = 0; i < newWork; ++i) {
         m_WorkOrRoom.notify_one();
     }
@@ -434,7 +440,9 @@ std::unique_ptr<platform::DirectoryListing> ReadAhead::NewListing() {
     return listing;
 }
 
-void ReadAhead::FreeListing(Directory* directory) noexcept { Recycle(std::move(directory->listing)); }
+void ReadAhead::FreeListing(Directory* directory) noexcept {
+    Recycle(std::move(directory->listing));
+}
 
 // Keeps a listing for the next read, when there is room to keep it; else it goes.
 void ReadAhead::Recycle(std::unique_ptr<platform::DirectoryListing> listing) noexcept {

@@ -38,8 +38,7 @@ public:
     // parent: the parent file, empty for none. The control bounds the whole search; the
     // explainer may be null. readers: threads that list directories ahead of the search
     // (0 or 1: none).
-    Search(std::string_view parent, SearchControl& control, Explainer* explainer,
-           unsigned readers);
+    Search(std::string_view parent, SearchControl& control, Explainer* explainer, unsigned readers);
 
     // Makes the last place search base itself and every directory below it, for every
     // path, instead of below the parent's directory (or the path's own). The directory is
@@ -61,6 +60,12 @@ public:
     // candidate, recorded as usual) or NotFound once its last place is searched, or
     // Stopped, with the candidates told until then.
     void ReportEveryCandidate(CandidateSink& sink) { m_Every = &sink; }
+
+    // Leaves the current directory out of the places (place 3 is skipped).
+    void LeaveOutCurrentDirectory() { m_UseCurrentDirectory = false; }
+
+    // Tells sink of every directory the search needed and could not list while it is there.
+    void ReportUnlisted(UnlistedSink& sink) { m_Unlisted = &sink; }
 
 private:
     // One path as the places see it.
@@ -104,8 +109,7 @@ private:
                    DirectoryCandidates& candidates);
     void SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& paths);
 
-    void Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
-                std::size_t entry);
+    void Settle(std::size_t index, Place place, DirectoryCandidates& candidates, std::size_t entry);
     void SettleNotFound(std::size_t index);
     void SettleSearched(std::size_t index);
     void ReportCandidate(std::size_t index, Place place, DirectoryCandidates& candidates,
@@ -138,6 +142,8 @@ private:
     std::optional<CandidateFilter> m_FileFilter;
     std::optional<CandidateFilter> m_WalkFilter;
     CandidateSink* m_Every = nullptr;  // null: the answer alone
+    bool m_UseCurrentDirectory = true;
+    UnlistedSink* m_Unlisted = nullptr;
     ReportedDirectories m_Reported{0};
     std::optional<ReadAhead> m_Listings;  // last: its readers end before the rest goes
 };
