@@ -310,6 +310,9 @@ class Resolver:
     network file system where every directory waits on a round trip; None, 0 or 1 start
     none. The answers, the progress calls and the exceptions are the same for any number;
     callbacks still run on the calling thread.
+    ``use_current_directory``: whether the process's current directory is a place (the
+    third); False leaves it out, so that paths resolved on behalf of a document (a
+    playlist, a project) are answered the same wherever the process runs.
 
     Ctrl-C during a call on the main thread stops the search after the directory it is
     reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
@@ -326,9 +329,15 @@ class Resolver:
         progress: Optional[ProgressCallable] = None,
         base: Optional[Path] = None,
         readers: Optional[int] = None,
+        use_current_directory: bool = True,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
         reader_count = _readers(readers)
+        if not isinstance(use_current_directory, bool):
+            raise TypeError(
+                "use_current_directory must be True or False, not "
+                f"{type(use_current_directory).__name__}"
+            )
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
@@ -344,6 +353,9 @@ class Resolver:
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
         _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
         _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))
+        _raise_for(
+            self._library.dorvane_use_current_directory(self._handle, int(use_current_directory))
+        )
 
     def resolve(self, path: Path) -> Answer:
         """The file that path stands for, of path's type, or None when there is none.
