@@ -346,4 +346,111 @@ TEST_F(RelinkRuns, DirectoriesThatCouldNotBeListedAreCounted) {
     EXPECT_FALSE(Contains(readable.err, "could not be listed")) << readable.err;
 }
 
+// In a list whose entries use "\\", an entry with no separator of its own that moves into a
+// directory takes the list's "\\" too: the list stays readable by the player that wrote it.
+TEST(RelinkForm, ABareEntryTakesTheListsSeparator) {
+    TempTree tree;
+    tree.Files({"lists/music/a.mp3", "lists/sub/b.mp3"});
+    const fs::path list = tree.Root() / "lists" / "road.m3u";
+    WriteBytes(list, "old\\a.mp3\r\nb.mp3\r\n");
+    const ProgramRun run = RunProgram({kProgram, "--relink", list.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(ReadBytes(list), "music\\a.mp3\r\nsub\\b.mp3\r\n");
+}
+
+// The new list reaches the disk before it replaces the old one: a crash after the rename
+// must not leave an empty list. Seen in a trace of the system calls.
+TEST_F(RelinkRuns, TheNewListIsOnTheDiskBeforeTheRename) {
+    if (::access("/usr/bin/strace", X_OK) != 0) {
+        GTEST_SKIP() << "no strace";
+    }
+    const std::string trace = (tree.Root() / "trace").string();
+    std::vector<std::string> command{"/usr/bin/strace",
+                                     "-f",
+                                     "-o",
+                                     trace,
+                                     "-e",
+                                     "trace=openat,open,fsync,fdatasync,rename,renameat,renameat2"};
+    for (const std::string& argument : Command()) {
+        command.push_back(argument);
+    }
+    const ProgramRun run = RunProgram(command);
+    if (run.exitStatus != 0 && !fs::exists(trace)) {
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    }
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(ReadBytes(list), kRepaired);
+    // The descriptor of the new file, its flush, and the rename over the list.
+    const std::string text = ReadBytes(trace);
+    std::smatch created;
+    ASSERT_TRUE(std::regex_search(text, created,
+                                  std::regex("open(at)?\\(.*\\.road\\.m3u\\.relinking-[0-9]+\", "
+                                             "O_WRONLY\\|O_CREAT\\|O_EXCL[^)]*\\) = ([0-9]+)")))
+        << text;
+    const std::string descriptor = created[2];
+    const std::size_t at = static_cast<std::size_t>(created.position(0));
+    const std::size_t flushed = text.find("fsync(" + descriptor + ")", at);
+    const std::size_t renamed = text.find("rename", at);
+    ASSERT_NE(renamed, std::string::npos) << text;
+    EXPECT_LT(flushed, renamed) << "the new file is flushed before the rename\n" << text;
+}
+
+// A backup that cannot be made stops the repair: the list stays as it was, nothing new is
+// left beside it, and the run fails.
+TEST_F(RelinkRuns, ABackupThatCannotBeMadeLeavesTheList) {
+    fs::create_directories(playlists / "road.m3u~" / "in the way");
+    const ProgramRun run = RunProgram(Command({"--backup"}));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(Contains(run.err, list.string() + ": not written, it is as it was: cannot rename"))
+        << run.err;
+    EXPECT_EQ(ReadBytes(list), kList);
+    EXPECT_EQ(Names(playlists), (std::vector<std::string>{"here.mp3", "road.m3u", "road.m3u~"}));
+}
+
+// With --unique an ambiguous entry stays broken, also in a list with nothing else wrong.
+TEST_F(RelinkRuns, AnAmbiguousEntryAloneFailsTheRun) {
+    tree.File("library/music/A/two.flac");
+    const ProgramRun run = RunProgram(Command({"--unique"}));
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_TRUE(Contains(run.err, "road.m3u: 0 relinked, 0 not found, 1 kept, 1 ambiguous"))
+        << run.err;
+    EXPECT_EQ(ReadBytes(list), kList);
+}
+
+// With --unique, two files found make an entry ambiguous for certain, even when the time
+// limit stops the search before its end. The limit is tried from short to long until one
+// stops the walk below the base after its first directories: x.mp3 lies beside the list
+// and in the base itself, far.mp3 nowhere, below a tree that takes a while to walk.
+TEST_F(RelinkRuns, AnEntryWithTwoFilesFoundIsAmbiguousThoughTheSearchStopped) {
+    tree.Files({"library/playlists/x.mp3", "library/music/x.mp3"});
+    std::vector<std::string> many;
+    for (int i = 0; i < 3000; ++i) {
+        many.push_back("library/music/d" + std::to_string(i) + "/e");
+    }
+    for (const std::string& directory : many) {
+        fs::create_directories(tree.Root() / directory);
+    }
+    WriteBytes(list, "old/x.mp3\nold/far.mp3\n");
+    bool stoppedInTheWalk = false;
+    std::string seen;
+    for (int milliseconds = 1; milliseconds <= 4096 && !stoppedInTheWalk; milliseconds *= 2) {
+        const std::string seconds = std::to_string(milliseconds / 1000) + "." +
+                                    std::to_string(1000 + milliseconds % 1000).substr(1);
+        const ProgramRun run = RunProgram(Command({"--unique", "--dry-run", "--timeout", seconds}));
+        seen += seconds + ": " + run.err;
+        if (run.exitStatus != 3 || !Contains(run.err, "stopped: old/far.mp3")) {
+            continue;  // the walk ended first
+        }
+        if (Contains(run.err, "stopped: old/x.mp3")) {
+            // Stopped before both were found, or taken for stopped once they were.
+            continue;
+        }
+        stoppedInTheWalk = true;
+        EXPECT_TRUE(Contains(run.err, "ambiguous: " + list.string() + ":1: old/x.mp3\n"))
+            << run.err;
+    }
+    EXPECT_TRUE(stoppedInTheWalk) << "no limit stopped the walk with x.mp3 reported ambiguous:\n"
+                                  << seen;
+}
+
 }  // namespace
