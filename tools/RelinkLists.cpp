@@ -51,18 +51,6 @@ struct ListState {
     UnlistedDirectories unlisted;
 };
 
-// Counts the directories a search could not list, keeping the first.
-void NoteUnlisted(void* context, const char* directory, const char* reason) {
-    auto* unlisted = static_cast<UnlistedDirectories*>(context);
-    try {
-        if (unlisted->count++ == 0) {
-            unlisted->first = directory;
-            unlisted->reason = reason;
-        }
-    } catch (...) {  // nothing may leave a callback
-    }
-}
-
 // The tests hold a run here, after the new list is on the disk and before it replaces the
 // old one, by naming a named pipe in this variable: the run opens it and reads to its end.
 void HoldForTests() {
@@ -226,7 +214,7 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
     // The list's entries are the list's: where the user stands has no part in them.
     options.UseCurrentDirectory = false;
-    options.Unlisted = &NoteUnlisted;
+    options.Unlisted = &UnlistedDirectories::Note;
     options.UnlistedContext = &list.unlisted;
     std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
     if (settings.timeoutMilliseconds != 0) {

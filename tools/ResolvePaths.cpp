@@ -15,6 +15,7 @@
 #include "InputLines.h"
 #include "Interrupt.h"
 #include "JsonText.h"
+#include "RelinkReport.h"
 #include "SearchWatch.h"
 #include "Written.h"
 
@@ -141,6 +142,9 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
+    UnlistedDirectories unlisted;
+    options.Unlisted = &UnlistedDirectories::Note;
+    options.UnlistedContext = &unlisted;
     if (settings.explain) {
         options.Explain = &ExplanationLog::Record;
         options.ExplainContext = &explanations;
@@ -200,6 +204,9 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
         }
     }
     const bool written = AllWritten(streams.out, streams.err, "the results");
+    // A path not found may lie in a directory that could not be read.
+    const std::string unlistedLine = UnlistedLine("", unlisted);
+    std::fputs(unlistedLine.c_str(), streams.err);
     if (InterruptCatcher::Interrupted()) {
         return kInterrupted;
     }

@@ -326,13 +326,19 @@ TEST_F(RelinkRuns, DirectoriesThatCouldNotBeListedAreCounted) {
     ::chmod(shut.c_str(), 0);
     const std::vector<std::string> dry = Command({"--dry-run"});
     const std::vector<std::string> json = Command({"--dry-run", "--json"});
+    const std::vector<std::string> paths{
+        kProgram, "--base", (tree.Root() / "library" / "music").string(), "old/gone.flac"};
     const bool checked = dorvane::test::RunUnprivileged([&] {
         const ProgramRun text = RunProgram(dry);
         const ProgramRun lines = RunProgram(json);
         const std::regex said(
             "dorvane-resolve: .*road\\.m3u: 2 directories could not be listed, the first: "
             ".*/library/music/(closed|shut)/: Permission denied\n");
+        const ProgramRun plain = RunProgram(paths);
         bool good = std::regex_search(text.err, said) && std::regex_search(lines.err, said);
+        good = good && std::regex_search(plain.err, std::regex("not found: old/gone.flac\n"
+                                                               "dorvane-resolve: 2 directories "
+                                                               "could not be listed, the first: "));
         good = good && Contains(lines.out, "\"unlisted\":2");
         if (!good) {
             ADD_FAILURE() << text.err << "\n" << lines.err << "\n" << lines.out;
