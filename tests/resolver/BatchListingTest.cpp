@@ -241,7 +241,9 @@ TEST(BatchListing, TheProgressCountIsTheNumberOfListings) {
     options.ProgressContext = &counts;
     std::vector<CVeskString> paths = Batch({"/gone/report.txt"});
     CDorvane resolver;
-    resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+    // Spelled as the search spells the current directory, with the system's separator.
+    const std::string parent = "/proj" + std::string(1, kSep) + "index.lst";
+    resolver.SetParentFilename(CVeskString(parent.c_str()));
     ASSERT_TRUE(DorvaneResolveFiles(resolver, paths.data(), paths.size(), nullptr, options));
     EXPECT_EQ(ListingOrder(fs), (std::vector<std::string>{"/gone/", "/proj/", "/proj/a/"}));
     EXPECT_EQ(counts, (std::vector<unsigned long>{1, 2, 3}));
