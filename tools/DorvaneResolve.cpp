@@ -13,6 +13,7 @@
 #include "RelinkLists.h"
 #include "ResolvePaths.h"
 #include "Written.h"
+#include "platform/ListFile.h"
 #include "platform/Terminal.h"
 
 using dorvane::tool::ProgressLineMode;
@@ -63,6 +64,23 @@ int WrittenStatus(bool written) {
     return written ? dorvane::tool::kAllFound : dorvane::tool::kSomeNotFound;
 }
 
+// False, told on standard error, when the run was given a base that is no directory: every
+// answer would be "not found", which would blame the files instead of the option.
+bool BaseIsThere(const Request& request) {
+    const bool searches = request.mode == Request::Mode::Resolve ||
+                          request.mode == Request::Mode::ResolveStandardInput ||
+                          request.mode == Request::Mode::Relink;
+    if (!searches || request.base.empty()) {
+        return true;
+    }
+    const std::string problem = dorvane::tool::platform::DirectoryProblem(request.base);
+    if (problem.empty()) {
+        return true;
+    }
+    std::fprintf(stderr, "dorvane-resolve: --base %s: %s\n", request.base.c_str(), problem.c_str());
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +88,9 @@ int main(int argc, char** argv) {
     const Request request =
         dorvane::tool::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const dorvane::tool::ResultStreams streams{stdout, stderr};
+    if (!BaseIsThere(request)) {
+        return dorvane::tool::kUsageError;
+    }
     switch (request.mode) {
         case Request::Mode::Resolve:
             return dorvane::tool::ResolvePaths(request.paths, SettingsFor(request, start), streams);

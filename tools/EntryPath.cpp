@@ -183,4 +183,71 @@ std::string RewriteEntry(std::string_view entry, std::string_view request, std::
     return Joined(foundParts.root, foundParts.parts, 0, separator);
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool SameAsciiName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The digits that a version number is, without its leading zeros ("" for 0).
+std::string_view Significant(std::string_view digits) {
+    while (!digits.empty() && digits.front() == '0') {
+        digits.remove_prefix(1);
+    }
+    return digits;
+}
+
+// The leading digits of the last extension of name (after its last dot), as the search
+// reads a version; "" when it has none.
+std::string_view OwnVersion(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+        return {};
+    }
+    std::string_view extension = name.substr(dot + 1);
+    std::size_t digits = 0;
+    while (digits < extension.size() && IsDigit(extension[digits])) {
+        ++digits;
+    }
+    return extension.substr(0, digits);
+}
+
+}  // namespace
+
+bool IsHigherVersion(std::string_view request, std::string_view found) {
+    const std::string_view directory = DirectoryPart(request);
+    if (DirectoryPart(found) != directory) {
+        return false;
+    }
+    const std::string_view name = request.substr(directory.size());
+    const std::string_view foundName = found.substr(directory.size());
+    if (name.empty() || foundName.size() < name.size() + 2 ||
+        !SameAsciiName(foundName.substr(0, name.size()), name) || foundName[name.size()] != '.') {
+        return false;
+    }
+    const std::string_view number = foundName.substr(name.size() + 1);
+    for (const char c : number) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+    }
+    // Compared as numbers of any length: by their significant digits.
+    const std::string_view higher = Significant(number);
+    const std::string_view own = Significant(OwnVersion(name));
+    return higher.size() != own.size() ? higher.size() > own.size() : higher > own;
+}
+
 }  // namespace dorvane::tool

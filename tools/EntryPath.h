@@ -41,6 +41,14 @@ char SeparatorOf(std::string_view text, char fallback);
 std::string RewriteEntry(std::string_view entry, std::string_view request, std::string_view found,
                          std::string_view listDirectory, char separator);
 
+// True when found is a newer version of the file request names, one that --newest may
+// move an entry to: in request's directory, named as request's file with one more
+// extension of digits only (a.mp3.3 for a.mp3), whose number is above the version of
+// request's own last extension (0 when that holds no digits: a.mp3.3 beats a.mp3.2 and
+// a.mp3; a.mp3.0, a.mp3.bak and a.mp3.part beat nothing). Names compare without regard
+// to ASCII case, as the search compares them.
+bool IsHigherVersion(std::string_view request, std::string_view found);
+
 }  // namespace dorvane::tool
 
 #endif

@@ -12,9 +12,12 @@
 #include "ExitStatus.h"
 #include "FileUri.h"
 #include "Interrupt.h"
+#include "ListGuard.h"
 #include "ListLines.h"
+#include "OpeningEntry.h"
 #include "RelinkReport.h"
 #include "SearchWatch.h"
+#include "Written.h"
 #include "platform/ListFile.h"
 
 namespace dorvane::tool {
@@ -27,6 +30,7 @@ struct ListEntry {
     std::string_view text;  // as the list has it
     bool uri = false;       // a file:// URI, read into path
     bool utf8 = false;      // path is UTF-8 (a UTF-8 list's entry, a URI's path)
+    bool opens = false;     // its file opened (searched with --newest only)
     FileUriForm form;
     std::string path;     // what the entry names: text, or the URI's path
     std::string request;  // the path searched for: path after the list's directory
@@ -45,6 +49,7 @@ struct ListState {
     platform::ListFile file;
     std::vector<ListLine> lines;
     std::vector<ListEntry> entries;
+    UnlistedDirectories unlisted;
 };
 
 // The tests hold a run here, after the new list is on the disk and before it replaces the
@@ -112,8 +117,8 @@ void ReadEntries(ListState& list, bool newest) {
             entry.outcome = EntryOutcome::NotFound;  // names no file
         } else {
             entry.request = RequestFor(list.directory, systemPath);
-            const bool opens = platform::FileOpensForReading(entry.request);
-            entry.outcome = opens && !newest ? EntryOutcome::Kept : EntryOutcome::Stopped;
+            entry.opens = platform::FileOpensForReading(entry.request);
+            entry.outcome = entry.opens && !newest ? EntryOutcome::Kept : EntryOutcome::Stopped;
         }
         list.entries.push_back(std::move(entry));
     }
@@ -133,15 +138,8 @@ char ListSeparator(const ListState& list) {
 // What a found file makes of the entry: relinked, or kept when it reads as before.
 void TakeFound(ListEntry& entry, const ListState& list, std::string_view found, char separator) {
     // Compared and written in the entry's encoding.
-    std::string request = entry.request;
-    std::string foundPath(found);
-    std::string directory = list.directory;
-    if (entry.utf8) {
-        platform::Utf8FromSystemPath(request);
-        platform::Utf8FromSystemPath(foundPath);
-        platform::Utf8FromSystemPath(directory);
-    }
-    std::string rewritten = RewriteEntry(entry.path, request, foundPath, directory, separator);
+    std::string rewritten = EntryThatOpens(entry.path, entry.request, std::string(found),
+                                           list.directory, separator, entry.utf8);
     if (entry.uri) {
         rewritten = EncodeFileUri(rewritten, entry.form);
     }
@@ -242,6 +240,10 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
     options.Choice = settings.closest ? DorvaneChoice::Closest : DorvaneChoice::First;
+    // The list's entries are the list's: where the user stands has no part in them.
+    options.UseCurrentDirectory = false;
+    options.Unlisted = &UnlistedDirectories::Note;
+    options.UnlistedContext = &list.unlisted;
     std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
     if (settings.timeoutMilliseconds != 0) {
         options.TimeLimitMilliseconds =
@@ -255,10 +257,16 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     }
     const char separator = ListSeparator(list);
     for (std::size_t i = 0; i < open.size(); ++i) {
-        if (outcomes[i] == DorvaneOutcome::Found && open[i]->tied) {
+        // An entry whose file opens moves only to a newer version beside it: files of its
+        // name elsewhere are no choice to make.
+        if (outcomes[i] == DorvaneOutcome::Found && open[i]->tied && !open[i]->opens) {
             open[i]->outcome = EntryOutcome::Ambiguous;  // a person chooses
         } else if (outcomes[i] == DorvaneOutcome::Found) {
             const std::string_view found(batch[i], static_cast<std::size_t>(batch[i].GetLength()));
+            if (open[i]->opens && !IsHigherVersion(open[i]->request, found)) {
+                open[i]->outcome = EntryOutcome::Kept;
+                continue;
+            }
             TakeFound(*open[i], list, found, separator);
         } else {
             open[i]->outcome = outcomes[i] == DorvaneOutcome::NotFound ? EntryOutcome::NotFound
@@ -271,21 +279,31 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
 // Puts the new content in place of the list, keeping the original as a backup when asked.
 // False, with the reason told on err, when the list stays as it was.
 bool WriteList(const ListState& list, const std::string& content, const RelinkSettings& settings,
-               std::FILE* err) {
+               ListGuard& guard, std::FILE* err) {
     bool changed = false;
     std::string problem;
+    const std::string backup = list.path + settings.backupSuffix;
     const auto beforeRename = [&] {
         HoldForTests();
         if (!platform::ListUnchanged(list.file)) {
             changed = true;
             return false;
         }
-        return settings.backupSuffix.empty() ||
-               platform::PutInPlace(list.path + settings.backupSuffix, list.file.content, list.file,
-                                    nullptr, problem) == platform::Replacement::Written;
+        if (!settings.backupSuffix.empty()) {
+            if (backup == guard.Temporary() || backup == list.file.target) {
+                problem = "the backup " + backup + " would replace the list's own file";
+                return false;
+            }
+            if (platform::PutInPlace(backup, guard.BackupTemporary(), list.file.content, list.file,
+                                     nullptr, problem) != platform::Replacement::Written) {
+                return false;
+            }
+        }
+        guard.BeforeRename();
+        return true;
     };
-    const platform::Replacement replacement =
-        platform::PutInPlace(list.file.target, content, list.file, beforeRename, problem);
+    const platform::Replacement replacement = platform::PutInPlace(
+        list.file.target, guard.Temporary(), content, list.file, beforeRename, problem);
     if (replacement == platform::Replacement::Written) {
         return true;
     }
@@ -340,6 +358,10 @@ ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
                      problem.c_str());
         return outcome;
     }
+    ListGuard guard(name, list.path, list.file.target);
+    if (!settings.dryRun && !guard.Take(streams.err)) {
+        return outcome;
+    }
     list.lines = SplitListLines(list.file.content);
     list.utf8 = IsUtf8List(name, list.file.content);
     ReadEntries(list, settings.newest);
@@ -366,10 +388,15 @@ ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
             Put(streams.err, EntryLine(name, entry));
         }
     }
+    if (settings.json) {
+        Put(streams.out, UnlistedJson(name, list.unlisted));
+    }
     std::fflush(streams.out);
+    Put(streams.err, UnlistedLine(name, list.unlisted));
     bool written = true;
     if (!settings.dryRun && !changes.empty()) {
-        written = WriteList(list, ApplyChanges(list.file.content, changes), settings, streams.err);
+        written =
+            WriteList(list, ApplyChanges(list.file.content, changes), settings, guard, streams.err);
     }
     report.written = written && !settings.dryRun;
     Put(streams.err, SummaryLine(report));
@@ -404,7 +431,7 @@ int RelinkLists(const std::vector<std::string>& lists, const RelinkSettings& giv
         anyNotFound = anyNotFound || outcome.anyNotFound;
         anyStopped = anyStopped || outcome.anyStopped;
     }
-    const bool outputWritten = std::fflush(streams.out) == 0 && !std::ferror(streams.out);
+    const bool outputWritten = AllWritten(streams.out, streams.err, "the results");
     if (InterruptCatcher::Interrupted()) {
         return kInterrupted;
     }

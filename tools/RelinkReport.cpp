@@ -92,4 +92,38 @@ std::string SummaryLine(const ListReport& report) {
     return line + "\n";
 }
 
+void UnlistedDirectories::Note(void* context, const char* directory, const char* reason) {
+    auto* unlisted = static_cast<UnlistedDirectories*>(context);
+    try {
+        if (unlisted->count++ == 0) {
+            unlisted->first = directory;
+            unlisted->reason = reason;
+        }
+    } catch (...) {  // nothing may leave a callback
+    }
+}
+
+std::string UnlistedLine(std::string_view list, const UnlistedDirectories& unlisted) {
+    if (unlisted.count == 0) {
+        return "";
+    }
+    std::string line = "dorvane-resolve: ";
+    if (!list.empty()) {
+        line += std::string(list) + ": ";
+    }
+    line += unlisted.count == 1
+                ? "1 directory could not be listed: "
+                : std::to_string(unlisted.count) + " directories could not be listed, the first: ";
+    return line + unlisted.first + ": " + unlisted.reason + "\n";
+}
+
+std::string UnlistedJson(std::string_view list, const UnlistedDirectories& unlisted) {
+    if (unlisted.count == 0) {
+        return "";
+    }
+    std::string line = "{\"list\":";
+    AppendJsonString(line, list);
+    return line + ",\"unlisted\":" + std::to_string(unlisted.count) + "}\n";
+}
+
 }  // namespace dorvane::tool

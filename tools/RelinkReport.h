@@ -51,6 +51,25 @@ std::string DryRunLines(std::string_view list, const EntryReport& entry);
 // written.
 std::string SummaryLine(const ListReport& report);
 
+// The directories a list's search needed and could not list although they are there (no
+// permission, an error of the disk): how many, and the first with the system's reason.
+struct UnlistedDirectories {
+    unsigned long count = 0;
+    std::string first;
+    std::string reason;
+
+    // DorvaneSearchOptions::Unlisted, with the object as its context.
+    static void Note(void* context, const char* directory, const char* reason);
+};
+
+// "dorvane-resolve: LIST: 2 directories could not be listed, the first: DIR: REASON" (for
+// one, "1 directory could not be listed: DIR: REASON") with a line end, without "LIST: "
+// for an empty list (a run of paths); "" for none.
+std::string UnlistedLine(std::string_view list, const UnlistedDirectories& unlisted);
+
+// {"list":…,"unlisted":N} with a line end, after the list's entries; "" for none.
+std::string UnlistedJson(std::string_view list, const UnlistedDirectories& unlisted);
+
 }  // namespace dorvane::tool
 
 #endif

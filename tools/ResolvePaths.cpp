@@ -16,6 +16,7 @@
 #include "InputLines.h"
 #include "Interrupt.h"
 #include "JsonText.h"
+#include "RelinkReport.h"
 #include "SearchWatch.h"
 #include "Written.h"
 
@@ -147,6 +148,9 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
     options.Choice = settings.closest ? DorvaneChoice::Closest : DorvaneChoice::First;
+    UnlistedDirectories unlisted;
+    options.Unlisted = &UnlistedDirectories::Note;
+    options.UnlistedContext = &unlisted;
     if (settings.explain) {
         options.Explain = &ExplanationLog::Record;
         options.ExplainContext = &explanations;
@@ -209,6 +213,9 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
         }
     }
     const bool written = AllWritten(streams.out, streams.err, "the results");
+    // A path not found may lie in a directory that could not be read.
+    const std::string unlistedLine = UnlistedLine("", unlisted);
+    std::fputs(unlistedLine.c_str(), streams.err);
     if (InterruptCatcher::Interrupted()) {
         return kInterrupted;
     }

@@ -340,6 +340,9 @@ class Resolver:
     its own beyond those. Under ``"closest"`` only ``NAME.DIGITS`` is a version of
     ``NAME``, the name spelled as the path's comes before its case variants, every place
     and the whole tree are searched, and :meth:`candidates` lists closest first.
+    ``use_current_directory``: whether the process's current directory is a place (the
+    third); False leaves it out, so that paths resolved on behalf of a document (a
+    playlist, a project) are answered the same wherever the process runs.
 
     Ctrl-C during a call on the main thread stops the search after the directory it is
     reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
@@ -357,10 +360,16 @@ class Resolver:
         base: Optional[Path] = None,
         readers: Optional[Union[int, str]] = None,
         choice: str = "first",
+        use_current_directory: bool = True,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
         choice_number = _choice(choice)
         reader_count = _readers(readers)
+        if not isinstance(use_current_directory, bool):
+            raise TypeError(
+                "use_current_directory must be True or False, not "
+                f"{type(use_current_directory).__name__}"
+            )
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
@@ -377,6 +386,9 @@ class Resolver:
         _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
         _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))
         _raise_for(self._library.dorvane_set_choice(self._handle, choice_number))
+        _raise_for(
+            self._library.dorvane_use_current_directory(self._handle, int(use_current_directory))
+        )
 
     def resolve(self, path: Path) -> Answer:
         """The file that path stands for, of path's type, or None when there is none.

@@ -116,6 +116,7 @@ def _declare(library: ctypes.CDLL) -> None:
         "dorvane_set_progress": (ctypes.c_int, [resolver, PROGRESS_FUNCTION, ctypes.c_void_p]),
         "dorvane_set_readers": (ctypes.c_int, [resolver, ctypes.c_uint]),
         "dorvane_set_choice": (ctypes.c_int, [resolver, ctypes.c_int]),
+        "dorvane_use_current_directory": (ctypes.c_int, [resolver, ctypes.c_int]),
         "dorvane_resolve": (
             ctypes.c_int,
             [resolver, ctypes.c_char_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char))],

@@ -153,6 +153,23 @@ DORVANE_C_API int DORVANE_CALL dorvane_set_readers(dorvane_resolver* resolver, u
    the order dorvane_find_candidates reports them in (closest first). DORVANE_E_INVALID for
    any other value. Since 1.3. */
 DORVANE_C_API int DORVANE_CALL dorvane_set_choice(dorvane_resolver* resolver, int choice);
+/* Whether later resolve calls look in the process's current directory (the third place):
+   non-zero, the default, yes; 0 leaves it out, so that paths resolved on behalf of a
+   document (a playlist, a project) are answered the same wherever the process runs.
+   Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_use_current_directory(dorvane_resolver* resolver, int use);
+
+/* Called on the resolving thread for a directory that a resolve call needed and could not
+   list although it is there (no permission, an error of the disk), whose answers may then
+   be missing; reason is the system's, as one line. A directory that does not exist (a
+   stale path's own) is not reported. Both strings are valid during the call only. */
+typedef void(DORVANE_CALL* dorvane_unlisted_fn)(void* user, const char* directory,
+                                                const char* reason);
+
+/* Sets the callback told of the directories later resolve calls could not list, and the
+   user pointer it is handed; a null fn sets none. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_unlisted(dorvane_resolver* resolver,
+                                                    dorvane_unlisted_fn fn, void* user);
 
 /* Resolves one path. On DORVANE_FOUND *found is a new string for dorvane_free; on every
    other status *found is untouched. The empty path is DORVANE_NOT_FOUND without a

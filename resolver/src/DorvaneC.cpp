@@ -29,6 +29,9 @@ struct dorvane_resolver {
     void* progressUser = nullptr;
     unsigned readers = 0;
     dorvane::search::Choice choice = dorvane::search::Choice::First;
+    bool useCurrentDirectory = true;
+    dorvane_unlisted_fn unlisted = nullptr;
+    void* unlistedUser = nullptr;
 };
 
 static_assert(DORVANE_READERS_AUTO == dorvane::search::ReadAhead::kAutomatic,
@@ -50,12 +53,29 @@ bool ReportProgress(void* context, const Progress& progress) {
     return target->function(target->user, &report) != 0;
 }
 
+// The host's callback for what could not be listed, as it was when the call started.
+class UnlistedTarget final : public UnlistedSink {
+public:
+    UnlistedTarget(dorvane_unlisted_fn function, void* user) : m_Function(function), m_User(user) {}
+
+    void Unlisted(std::string_view directory, std::string_view reason) override {
+        const std::string directoryText(directory);
+        const std::string reasonText(reason);
+        m_Function(m_User, directoryText.c_str(), reasonText.c_str());
+    }
+
+private:
+    dorvane_unlisted_fn m_Function;
+    void* m_User;
+};
+
 // Answers every path with the resolver's settings as they are now: a callback that
 // changes the resolver changes only later calls. With every, it looks for every candidate.
 // Throws what the engine throws.
 void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_view>& paths,
                Answers& answers, CandidateSink* every = nullptr) {
     ProgressTarget target{resolver.progress, resolver.progressUser};
+    UnlistedTarget unlisted(resolver.unlisted, resolver.unlistedUser);
     dorvane::SearchSettings settings;
     settings.parent = resolver.parent;
     settings.base = resolver.base;
@@ -67,6 +87,8 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
     settings.readers = resolver.readers;
     settings.choice = resolver.choice;
     settings.every = every;
+    settings.useCurrentDirectory = resolver.useCurrentDirectory;
+    settings.unlisted = resolver.unlisted != nullptr ? &unlisted : nullptr;
     dorvane::RunSearch(settings, paths, answers);
 }
 
@@ -224,6 +246,23 @@ int dorvane_set_choice(dorvane_resolver* resolver, int choice) {
     }
     resolver->choice = choice == DORVANE_CHOOSE_CLOSEST ? dorvane::search::Choice::Closest
                                                         : dorvane::search::Choice::First;
+    return DORVANE_OK;
+}
+
+int dorvane_use_current_directory(dorvane_resolver* resolver, int use) {
+    if (resolver == nullptr) {
+        return DORVANE_E_INVALID;
+    }
+    resolver->useCurrentDirectory = use != 0;
+    return DORVANE_OK;
+}
+
+int dorvane_set_unlisted(dorvane_resolver* resolver, dorvane_unlisted_fn fn, void* user) {
+    if (resolver == nullptr) {
+        return DORVANE_E_INVALID;
+    }
+    resolver->unlisted = fn;
+    resolver->unlistedUser = fn != nullptr ? user : nullptr;
     return DORVANE_OK;
 }
 

@@ -76,6 +76,21 @@ private:
     std::string m_Path;  // the file, ending in a zero byte for the host
 };
 
+// Tells the host's callback of a directory that could not be listed.
+class UnlistedToHost final : public UnlistedSink {
+public:
+    explicit UnlistedToHost(const DorvaneSearchOptions& options) : m_Options(options) {}
+
+    void Unlisted(std::string_view directory, std::string_view reason) override {
+        const std::string directoryText(directory);
+        const std::string reasonText(reason);
+        m_Options.Unlisted(m_Options.UnlistedContext, directoryText.c_str(), reasonText.c_str());
+    }
+
+private:
+    const DorvaneSearchOptions& m_Options;
+};
+
 // Runs the engine over count paths (not null) with the resolver's parent and the options,
 // looking for every candidate when every is given. Throws what the engine throws.
 void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
@@ -86,6 +101,7 @@ void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
     }
     const CVeskString parent = resolver.GetParentFilename();
     ExplainToHost explainer(options);
+    UnlistedToHost unlisted(options);
     dorvane::SearchSettings settings;
     settings.parent = dorvane::View(parent);
     settings.base = options.Base != nullptr ? options.Base : "";
@@ -98,6 +114,8 @@ void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
     settings.choice = options.Choice == DorvaneChoice::Closest ? Choice::Closest : Choice::First;
     settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
     settings.every = every;
+    settings.useCurrentDirectory = options.UseCurrentDirectory;
+    settings.unlisted = options.Unlisted != nullptr ? &unlisted : nullptr;
     dorvane::RunSearch(settings, requests, answers);
 }
 

@@ -32,6 +32,12 @@ void RunSearch(const SearchSettings& settings, const std::vector<std::string_vie
     if (settings.every != nullptr) {
         search.ReportEveryCandidate(*settings.every);
     }
+    if (!settings.useCurrentDirectory) {
+        search.LeaveOutCurrentDirectory();
+    }
+    if (settings.unlisted != nullptr) {
+        search.ReportUnlisted(*settings.unlisted);
+    }
     search.Run(paths, search::Place::BelowBase, answers);
 }
 

@@ -22,6 +22,8 @@ struct SearchSettings {
     search::Choice choice = search::Choice::First;
     search::Explainer* explainer = nullptr;  // null: nobody asks why
     search::CandidateSink* every = nullptr;  // not null: every candidate, told to it
+    bool useCurrentDirectory = true;           // false: place 3 is left out
+    search::UnlistedSink* unlisted = nullptr;  // not null: told of what could not be listed
 };
 
 // Answers every path through all four places. Throws only what memory running out throws.

@@ -478,6 +478,45 @@ static void test_choice(dorvane_test_tree* tree) {
     dorvane_resolver_free(resolver);
 }
 
+static void on_unlisted(void* user, const char* directory, const char* reason) {
+    (void)directory;
+    (void)reason;
+    ++*(int*)user;
+}
+
+/* A resolver for a document leaves the current directory out; a search that lists every
+   directory it needs tells the unlisted callback of none. */
+static void test_current_directory_and_unlisted(dorvane_test_tree* tree) {
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    const char* path = NULL;
+    char* found = NULL;
+    int unlisted = 0;
+    EXPECT(dorvane_test_tree_file(tree, "cwd/song.mp3"), "cwd/song.mp3");
+    EXPECT(dorvane_test_tree_file(tree, "lists/x.m3u"), "lists/x.m3u");
+    path = dorvane_test_tree_path(tree, "old/song.mp3");
+    EXPECT(dorvane_test_tree_enter(tree, "cwd"), "entering cwd");
+    EXPECT(dorvane_use_current_directory(NULL, 0) == DORVANE_E_INVALID,
+           "use_current_directory, null resolver");
+    EXPECT(dorvane_set_unlisted(NULL, on_unlisted, &unlisted) == DORVANE_E_INVALID,
+           "set_unlisted, null resolver");
+    EXPECT(dorvane_set_parent(resolver, dorvane_test_tree_path(tree, "lists/x.m3u")) == DORVANE_OK,
+           "set_parent");
+    EXPECT(dorvane_set_unlisted(resolver, on_unlisted, &unlisted) == DORVANE_OK, "set_unlisted");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_FOUND,
+           "the current directory is a place by default");
+    dorvane_free(found);
+    found = NULL;
+    EXPECT(dorvane_use_current_directory(resolver, 0) == DORVANE_OK, "use_current_directory 0");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_NOT_FOUND,
+           "without the current directory");
+    EXPECT(dorvane_use_current_directory(resolver, 7) == DORVANE_OK, "use_current_directory 7");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_FOUND, "with it again");
+    dorvane_free(found);
+    EXPECT(unlisted == 0, "every directory needed was listed, or is not there");
+    EXPECT(dorvane_set_unlisted(resolver, NULL, &unlisted) == DORVANE_OK, "set_unlisted, null fn");
+    dorvane_resolver_free(resolver);
+}
+
 /* What dorvane_find_candidates reported: every call in the order it came. */
 #define MAX_EVENTS 32
 typedef struct candidate_log {
@@ -600,6 +639,7 @@ int main(void) {
         {"base", test_base},
         {"candidates", test_candidates},
         {"choice", test_choice},
+        {"current directory and unlisted", test_current_directory_and_unlisted},
     };
     size_t i;
     test_version();

@@ -156,6 +156,18 @@ def test_resolve_with_a_base(project: pathlib.Path, row: str, path, parent, base
     assert dorvane.Resolver(parent=parent, base=base).resolve(path) == expected, row
 
 
+def test_the_current_directory_can_be_left_out(project: pathlib.Path) -> None:
+    # The project is the current directory: a one.txt there answers a stale path.
+    assert dorvane.Resolver(parent="proj/index.lst").resolve("x/one.txt") is None
+    (project / "one.txt").write_text("here\n")
+    assert dorvane.Resolver(parent="proj/index.lst").resolve("x/one.txt") == str(project / "one.txt")
+    left_out = dorvane.Resolver(parent="proj/index.lst", use_current_directory=False)
+    assert left_out.resolve("x/one.txt") is None
+    assert left_out.resolve_many(["x/one.txt", "old/data/table.dat"]) == [None, "proj/table.dat.3"]
+    with pytest.raises(TypeError):
+        dorvane.Resolver(use_current_directory=1)
+
+
 def test_names_round_trip_through_the_file_system_encoding(project: pathlib.Path) -> None:
     # A UTF-8 name, and a name that is no UTF-8 at all, which str carries as surrogates.
     for name in [b"caf\xc3\xa9.txt", b"raw\xff.txt"]:

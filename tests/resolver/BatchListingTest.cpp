@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DorvaneProbe.h"
@@ -221,6 +222,86 @@ TEST(BatchListing, NullPathsReadNothingAndEveryOutcomeIsNotFound) {
     EXPECT_EQ(outcomes, std::vector<DorvaneOutcome>(outcomes.size(), DorvaneOutcome::NotFound));
     EXPECT_TRUE(fs.Listings().empty());
     EXPECT_EQ(fs.CurrentDirectoryReads(), 0u);
+}
+
+// The progress count is the number of listings: a directory that several places share
+// (here the parent's, which is also the current one and the walk's start) is listed once
+// and counted once.
+TEST(BatchListing, TheProgressCountIsTheNumberOfListings) {
+    StandInFileSystem fs;
+    fs.AddFiles({"/proj/index.lst", "/proj/a/keep"});
+    fs.SetCurrentDirectory("/proj");
+    const ScopedFileSystem installed(fs);
+    std::vector<unsigned long> counts;
+    DorvaneSearchOptions options;
+    options.Progress = [](void* context, const DorvaneProgress& progress) {
+        static_cast<std::vector<unsigned long>*>(context)->push_back(progress.Directories);
+        return false;
+    };
+    options.ProgressContext = &counts;
+    std::vector<CVeskString> paths = Batch({"/gone/report.txt"});
+    CDorvane resolver;
+    // Spelled as the search spells the current directory, with the system's separator.
+    const std::string parent = "/proj" + std::string(1, kSep) + "index.lst";
+    resolver.SetParentFilename(CVeskString(parent.c_str()));
+    ASSERT_TRUE(DorvaneResolveFiles(resolver, paths.data(), paths.size(), nullptr, options));
+    EXPECT_EQ(ListingOrder(fs), (std::vector<std::string>{"/gone/", "/proj/", "/proj/a/"}));
+    EXPECT_EQ(counts, (std::vector<unsigned long>{1, 2, 3}));
+}
+
+// A host that resolves on behalf of a document leaves the current directory out: the
+// file there is no answer, and the directory is not even listed.
+TEST(BatchListing, TheCurrentDirectoryCanBeLeftOut) {
+    for (const bool use : {true, false}) {
+        StandInFileSystem fs;
+        fs.AddFiles({"/proj/index.lst", "/cwd/readme.txt"});
+        fs.SetCurrentDirectory("/cwd");
+        const ScopedFileSystem installed(fs);
+        DorvaneSearchOptions options;
+        options.UseCurrentDirectory = use;
+        std::vector<CVeskString> paths = Batch({"/gone/readme.txt"});
+        std::vector<DorvaneOutcome> outcomes(paths.size());
+        CDorvane resolver;
+        resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+        ASSERT_TRUE(
+            DorvaneResolveFiles(resolver, paths.data(), paths.size(), outcomes.data(), options));
+        EXPECT_EQ(outcomes[0], use ? DorvaneOutcome::Found : DorvaneOutcome::NotFound) << use;
+        const std::vector<std::string> listed = ListingOrder(fs);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), "/cwd/"), use ? 1 : 0) << use;
+        EXPECT_EQ(fs.CurrentDirectoryReads(), use ? 1u : 0u) << use;
+    }
+}
+
+// A directory that is there and cannot be read is told, with its reason, whoever lists
+// it; one that is not there (a stale path's own) is not.
+TEST(BatchListing, DirectoriesThatCouldNotBeListedAreTold) {
+    using Told = std::vector<std::pair<std::string, std::string>>;
+    for (const unsigned readers : {0u, 4u}) {
+        StandInFileSystem fs;
+        fs.AddFiles({"/proj/index.lst", "/proj/a/keep", "/proj/c/keep", "/cwd/keep"});
+        fs.AddDirectory("/proj/b", false);
+        fs.AddDirectory("/proj/c/d", false);
+        fs.SetCurrentDirectory("/cwd");
+        const ScopedFileSystem installed(fs);
+        Told told;
+        DorvaneSearchOptions options;
+        options.Readers = readers;
+        options.Unlisted = [](void* context, const char* directory, const char* reason) {
+            std::string shown(directory);
+            std::replace(shown.begin(), shown.end(), '\\', '/');
+            static_cast<Told*>(context)->emplace_back(shown, reason);
+        };
+        options.UnlistedContext = &told;
+        std::vector<CVeskString> paths = Batch({"/gone/report.txt", "/proj/b/notes.txt"});
+        CDorvane resolver;
+        resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+        ASSERT_TRUE(DorvaneResolveFiles(resolver, paths.data(), paths.size(), nullptr, options));
+        // The walk meets a/, c/, c/d/ and b/ in this order.
+        EXPECT_EQ(told, (Told{{"/proj/b/", "Permission denied"},
+                              {"/proj/c/d/", "Permission denied"},
+                              {"/proj/b/", "Permission denied"}}))
+            << readers << " readers: place 1 of notes.txt, then the walk";
+    }
 }
 
 }  // namespace

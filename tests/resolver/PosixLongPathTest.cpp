@@ -28,6 +28,8 @@ using dorvane::test::TempTree;
 // Two bytes a level ("/d"): 2,600 levels make about 5,200 bytes, 2,100 about 4,200.
 constexpr std::size_t kFarBeyondTheLimit = 2600;
 constexpr std::size_t kJustBeyondTheLimit = 2100;
+// 5,100 levels, about 10,200 bytes: more than two calls' worth, so it takes several steps.
+constexpr std::size_t kTwiceBeyondTheLimit = 5100;
 
 // Where the trees of these tests are made: in memory where the system offers a file
 // system there, since removing thousands of nested directories takes seconds on some
@@ -144,6 +146,37 @@ TEST(LongPaths, OwnDirectoryBeyondTheLimitIsListedAndItsFilesOpened) {
         EXPECT_TRUE(resolution.path == expected)
             << r.row << ": " << Shown(resolution.path) << " for " << Shown(expected);
     }
+    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+}
+
+// A path more than twice as long as one call takes is reached in as many steps as it
+// needs, from a current directory elsewhere: its own directory listed, its files opened,
+// and the walk below a base in the middle of the chain.
+TEST(LongPaths, APathOfMoreThanTwiceTheLimitIsReachedInSteps) {
+    TempTree tree(TreeBase());
+    tree.Directory("cwd");
+    ScopedDeepDirectory deep(tree.Root().string(), "d", kTwiceBeyondTheLimit);
+    ASSERT_TRUE(deep.Complete());
+    ASSERT_GT(deep.Path().size(), 2 * std::size_t{PATH_MAX} + 1000);
+    ASSERT_TRUE(deep.MakeFile("report.txt"));
+    ASSERT_TRUE(deep.MakeFile("report.txt.7"));
+    const std::string below = deep.Path().substr(tree.Root().string().size() + 1);
+    const ScopedCurrentDirectory inside(tree.Root() / "cwd");
+    const int descriptorsBefore = OpenDescriptorCount();
+
+    const auto absolute = Resolve(deep.Path() + "/report.txt");
+    EXPECT_TRUE(absolute.found);
+    EXPECT_EQ(Shown(absolute.path), Shown(deep.Path() + "/report.txt.7"));
+    const auto relative = Resolve("../" + below + "/report.txt");
+    EXPECT_TRUE(relative.found);
+    EXPECT_EQ(Shown(relative.path), Shown("../" + below + "/report.txt.7"));
+    // Not in its own directory: found by the walk below a base far up the chain.
+    CDorvane resolver;
+    CVeskString path((tree.Root().string() + "/gone/report.txt").c_str());
+    DorvaneSearchOptions options;
+    options.Base = tree.Root().c_str();
+    EXPECT_EQ(DorvaneResolveFile(resolver, path, options), DorvaneOutcome::Found);
+    EXPECT_EQ(Shown(std::string(path)), Shown(deep.Path() + "/report.txt.7"));
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
 }
 

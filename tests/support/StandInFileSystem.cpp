@@ -212,7 +212,11 @@ bool StandInFileSystem::ListLocked(std::string_view directory, std::string_view 
     const std::string_view namePrefix = directory.substr(prefixStart);
     const Location location = Locate(directory.substr(0, prefixStart));
     const auto found = m_Directories.find(KeyOf(location, location.names.size()));
-    if (location.leadsNowhere || found == m_Directories.end() || !found->second.readable) {
+    if (location.leadsNowhere || found == m_Directories.end()) {
+        return false;
+    }
+    if (!found->second.readable) {
+        listing.SetProblem("Permission denied");  // there, and cannot be read
         return false;
     }
     const Directory& listed = found->second;

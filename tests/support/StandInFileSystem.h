@@ -47,9 +47,9 @@ public:
     // Adds an entry at path after the entries already in its directory, and first the
     // directories missing on the way (readable, each after the entries of its own
     // parent). An unreadable file does not open for reading; an unreadable directory
-    // cannot be listed. Adding an entry that exists replaces its readability; a path
-    // that would change an entry's kind, or place an entry inside a file, is a mistake
-    // in the test and throws std::logic_error.
+    // cannot be listed, and its listing's problem reads "Permission denied". Adding an entry that
+    // exists replaces its readability; a path that would change an entry's kind, or place an entry
+    // inside a file, is a mistake in the test and throws std::logic_error.
     void AddEntry(std::string_view path, platform::EntryKind kind, bool readable = true);
     void AddFile(std::string_view path, bool readable = true);
     void AddFiles(std::initializer_list<std::string_view> paths);

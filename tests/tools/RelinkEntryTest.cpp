@@ -139,6 +139,37 @@ TEST(RelinkEntries, AFoundFileIsWrittenInTheEntrysForm) {
     }
 }
 
+// What --newest may move an entry that opens to: its own name with one more extension of
+// digits, numbered above its own version, in its own directory.
+TEST(RelinkEntries, AHigherVersionIsANumberAboveTheEntrysOwn) {
+    struct Row {
+        const char* request;
+        const char* found;
+        bool higher;
+    };
+    const Row rows[] = {
+        {"/l/a.mp3", "/l/a.mp3.1", true},
+        {"/l/a.mp3", "/l/A.MP3.12", true},
+        {"/l/a.mp3", "/l/a.mp3.bak", false},
+        {"/l/a.mp3", "/l/a.mp3.0", false},
+        {"/l/a.mp3", "/l/a.mp3.000", false},
+        {"/l/a.mp3", "/l/a.mp3.2x", false},
+        {"/l/a.mp3", "/l/a.mp3.", false},
+        {"/l/a.mp3", "/l/a.mp3", false},
+        {"/l/a.mp3", "/m/a.mp3.3", false},
+        {"/l/a.mp3", "/l/b.mp3.3", false},
+        {"/l/a.mp3.2", "/l/a.mp3.2.3", true},
+        {"/l/a.mp3.2", "/l/a.mp3.2.1", false},
+        {"/l/a.mp3.2", "/l/a.mp3.2.02", false},
+        {"/l/a.mp3.9", "/l/a.mp3.9.10", true},
+        {"/l/a.9", "/l/a.9.99999999999999999999", true},
+        {"/l/a.99999999999999999999", "/l/a.99999999999999999999.9", false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(IsHigherVersion(r.request, r.found), r.higher) << r.request << " " << r.found;
+    }
+}
+
 TEST(RelinkEntries, AbsoluteEntriesOnThisSystem) {
 #if defined(_WIN32)
     const std::string list = "C:\\lists\\";

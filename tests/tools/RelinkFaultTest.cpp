@@ -145,7 +145,7 @@ TEST_F(RelinkFaults, AReadOnlyDirectoryLeavesTheListAsItWas) {
     EXPECT_TRUE(Contains(run.err, broken.string() +
                                       ": not written, it is as it was: cannot "
                                       "create " +
-                                      broken.string() + ".relinking: "))
+                                      (readOnly / ".road.m3u.relinking-").string()))
         << run.err;
     EXPECT_TRUE(Contains(run.err, "Read-only file system") ||
                 Contains(run.err, "Permission denied"))
@@ -204,7 +204,8 @@ TEST_F(RelinkFaults, AListChangedDuringTheSearchIsNotOverwritten) {
     EXPECT_EQ(Names(playlists), (std::vector<std::string>{"here.mp3", "road.m3u"}));
 }
 
-TEST_F(RelinkFaults, ASecondRelinkOfTheSameListFailsWhileTheFirstWrites) {
+// The second run is refused before it searches, and the first one's work is left alone.
+TEST_F(RelinkFaults, ASecondRelinkOfTheSameListIsRefusedAtOnce) {
     const std::string hold = (tree.Root() / "hold").string();
     ASSERT_TRUE(dorvane::test::MakeNamedPipe(hold));
     BackgroundProgram first(Command(list), "", {"DORVANE_RESOLVE_TEST_HOLD=" + hold});
@@ -213,13 +214,12 @@ TEST_F(RelinkFaults, ASecondRelinkOfTheSameListFailsWhileTheFirstWrites) {
 
     const ProgramRun second = RunProgram(Command(list));
     EXPECT_EQ(second.exitStatus, 1);
-    EXPECT_TRUE(
-        Contains(second.err, "road.m3u.relinking exists: another relink of it is under way"))
-        << second.err;
+    EXPECT_EQ(second.err, "dorvane-resolve: " + list.string() +
+                              ": another relink of it is under way; it is left to that one\n")
+        << "refused before the search, with nothing else to say";
     EXPECT_EQ(ReadBytes(list), kList) << "the second run wrote nothing";
-    EXPECT_EQ(Names(playlists),
-              (std::vector<std::string>{"here.mp3", "road.m3u", "road.m3u.relinking"}))
-        << "the first run's new file is still there";
+    const std::vector<std::string> during = Names(playlists);
+    EXPECT_EQ(during.size(), 3u) << "the first run's new file is still there";
 
     ::close(held);
     const ProgramRun run = first.Wait();

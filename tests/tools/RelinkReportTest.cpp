@@ -168,6 +168,11 @@ TEST_F(RelinkReport, ExitStatuses) {
          {"--relink", "--explain", "good.m3u"},
          2,
          "dorvane-resolve: --explain does not go with --relink\n"},
+        {"a usage error: --all",
+         {"--relink", "--all", "good.m3u"},
+         2,
+         "dorvane-resolve: --all does not go with --relink: --unique lists the candidates of "
+         "an entry it leaves\n"},
     };
     for (const Row& r : rows) {
         const ProgramRun run = Run(r.arguments);

@@ -1,6 +1,9 @@
 // Reading and replacing a list file on POSIX systems.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,17 +151,13 @@ bool ReadListFile(const std::string& path, ListFile& list, std::string& problem)
     return true;
 }
 
-Replacement PutInPlace(const std::string& destination, std::string_view content,
-                       const ListFile& like, const std::function<bool()>& beforeRename,
-                       std::string& problem) {
-    const std::string replacement = ReplacementName(destination);
+Replacement PutInPlace(const std::string& destination, const std::string& replacement,
+                       std::string_view content, const ListFile& like,
+                       const std::function<bool()>& beforeRename, std::string& problem) {
     Descriptor file(
         ::open(replacement.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.Get() < 0) {
-        problem = errno == EEXIST ? replacement +
-                                        " exists: another relink of it is under way, or one "
-                                        "was ended before it finished (then remove the file)"
-                                  : "cannot create " + replacement + ": " + Reason();
+        problem = "cannot create " + replacement + ": " + Reason();
         return Replacement::Failed;
     }
     const bool written = WriteNewFile(file.Get(), content, like);
@@ -195,18 +194,135 @@ bool SystemPathFromUtf8(std::string&) { return true; }
 
 bool Utf8FromSystemPath(std::string&) { return true; }
 
+namespace {
+
+// True for an absolute path without "." or ".." steps, as PWD holds when a shell kept it.
+bool IsPlainAbsolute(const std::string& path) {
+    if (path.empty() || path[0] != '/') {
+        return false;
+    }
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view part = std::string_view(path).substr(start, end - start);
+        if (part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CurrentDirectory(std::string& directory) {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
             directory = buffer.data();
-            return true;
+            break;
         }
         if (errno != ERANGE) {
             return false;
         }
         buffer.resize(buffer.size() * 2);
     }
+    // The directory as the user reached it, through links, names the same directory: the
+    // paths made from it are the ones the user knows, and one spelling goes through the run.
+    const char* logical = std::getenv("PWD");
+    if (logical != nullptr && IsPlainAbsolute(logical) && SameFile(logical, directory)) {
+        directory = logical;
+    }
+    return true;
 }
+
+std::string DirectoryProblem(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return errno == ENOENT ? "no such directory" : Reason();
+    }
+    return S_ISDIR(status.st_mode) ? "" : "not a directory";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool PhysicalPath(const std::string& path, std::string& physical) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return false;
+    }
+    physical = resolved;
+    std::free(resolved);
+    return true;
+}
+
+unsigned long ProcessNumber() { return static_cast<unsigned long>(::getpid()); }
+
+void RemoveLeftTemporaries(const std::string& directory, std::string_view name,
+                           std::vector<std::string>& removed) {
+    DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    std::vector<std::string> left;
+    while (const struct dirent* entry = ::readdir(listing)) {
+        unsigned long process = 0;
+        if (!LeftTemporaryOf(entry->d_name, name, process)) {
+            continue;
+        }
+        // A process that runs holds a lock on the list, and this one holds it now: a
+        // file of a process that still runs is another list's of the same name.
+        const bool ended = process == ProcessNumber() ||
+                           (::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH);
+        if (ended) {
+            left.push_back(directory + entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    for (const std::string& path : left) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::unlink(path.c_str()) == 0) {
+            removed.push_back(path);
+        }
+    }
+}
+
+ListLock::State ListLock::Take(const std::string& path, std::string& problem) {
+    Release();
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        problem = Reason();
+        return State::Failed;
+    }
+    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        const bool busy = errno == EWOULDBLOCK;
+        problem = Reason();
+        ::close(descriptor);
+        return busy ? State::Busy : State::Failed;
+    }
+    m_Handle = descriptor;
+    return State::Held;
+}
+
+void ListLock::Release() {
+    if (m_Handle >= 0) {
+        ::close(static_cast<int>(m_Handle));  // the lock goes with the descriptor
+        m_Handle = -1;
+    }
+}
+
+bool ListLock::HeldThroughRename() { return true; }
 
 }  // namespace dorvane::tool::platform

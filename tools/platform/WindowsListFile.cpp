@@ -27,6 +27,12 @@ public:
 
     HANDLE Get() const { return m_Handle; }
     bool Valid() const { return m_Handle != INVALID_HANDLE_VALUE; }
+    // Gives the handle up to the caller, who closes it.
+    HANDLE Give() {
+        const HANDLE handle = m_Handle;
+        m_Handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
     bool Close() {
         const HANDLE handle = m_Handle;
         m_Handle = INVALID_HANDLE_VALUE;
@@ -244,20 +250,14 @@ bool ReadListFile(const std::string& path, ListFile& list, std::string& problem)
     return true;
 }
 
-Replacement PutInPlace(const std::string& destination, std::string_view content,
-                       const ListFile& like, const std::function<bool()>& beforeRename,
-                       std::string& problem) {
-    const std::string replacement = ReplacementName(destination);
+Replacement PutInPlace(const std::string& destination, const std::string& replacement,
+                       std::string_view content, const ListFile& like,
+                       const std::function<bool()>& beforeRename, std::string& problem) {
     const std::wstring wideReplacement = SystemPath(replacement);
     Handle file(CreateFileW(wideReplacement.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
-        const DWORD error = GetLastError();
-        problem = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
-                      ? replacement +
-                            " exists: another relink of it is under way, or one was ended "
-                            "before it finished (then remove the file)"
-                      : "cannot create " + replacement + ": " + Reason();
+        problem = "cannot create " + replacement + ": " + Reason();
         return Replacement::Failed;
     }
     const bool written = WriteAll(file.Get(), content) && FlushFileBuffers(file.Get());
@@ -308,5 +308,127 @@ bool CurrentDirectory(std::string& directory) {
     directory.assign(buffer.data(), length);
     return true;
 }
+
+namespace {
+
+// A handle of path that reads nothing: enough to tell the file's identity, also of a
+// directory.
+Handle OpenForIdentity(const std::string& path) {
+    return Handle(CreateFileW(SystemPath(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+}  // namespace
+
+std::string DirectoryProblem(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? "no such directory"
+                                                                              : Reason();
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "" : "not a directory";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    const Handle first = OpenForIdentity(a);
+    const Handle second = OpenForIdentity(b);
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION two{};
+    return first.Valid() && second.Valid() && GetFileInformationByHandle(first.Get(), &one) &&
+           GetFileInformationByHandle(second.Get(), &two) &&
+           one.dwVolumeSerialNumber == two.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == two.nFileIndexHigh && one.nFileIndexLow == two.nFileIndexLow;
+}
+
+bool PhysicalPath(const std::string& path, std::string& physical) {
+    const Handle file = OpenForIdentity(path);
+    return file.Valid() && FinalPath(file.Get(), physical);
+}
+
+unsigned long ProcessNumber() { return GetCurrentProcessId(); }
+
+void RemoveLeftTemporaries(const std::string& directory, std::string_view name,
+                           std::vector<std::string>& removed) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(SystemPath(directory + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::vector<std::string> left;
+    do {
+        std::string entry;
+        unsigned long process = 0;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            !FromWide(CP_ACP, found.cFileName, entry) || !LeftTemporaryOf(entry, name, process)) {
+            continue;
+        }
+        bool ended = process == ProcessNumber();
+        if (!ended) {
+            const HANDLE other = OpenProcess(SYNCHRONIZE, FALSE, process);
+            if (other == nullptr) {
+                ended = GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+            } else {
+                ended = WaitForSingleObject(other, 0) == WAIT_OBJECT_0;
+                CloseHandle(other);
+            }
+        }
+        if (ended) {
+            left.push_back(directory + entry);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    for (const std::string& path : left) {
+        if (DeleteFileW(SystemPath(path).c_str())) {
+            removed.push_back(path);
+        }
+    }
+}
+
+namespace {
+
+// The lock is on one byte far beyond the end of any list: Windows locks are binding, and
+// one on the list's bytes would stop every reader of the list, this run's own among them.
+OVERLAPPED LockedByte() {
+    OVERLAPPED where{};
+    where.Offset = 0xFFFFFFFEu;
+    where.OffsetHigh = 0x7FFFFFFFu;
+    return where;
+}
+
+}  // namespace
+
+ListLock::State ListLock::Take(const std::string& path, std::string& problem) {
+    Release();
+    Handle file = OpenForReading(path);
+    if (!file.Valid()) {
+        problem = Reason();
+        return State::Failed;
+    }
+    OVERLAPPED where = LockedByte();
+    if (!LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &where)) {
+        const bool busy = GetLastError() == ERROR_LOCK_VIOLATION;
+        problem = Reason();
+        return busy ? State::Busy : State::Failed;
+    }
+    m_Handle = reinterpret_cast<std::intptr_t>(file.Give());
+    return State::Held;
+}
+
+void ListLock::Release() {
+    if (m_Handle != -1) {
+        const HANDLE file = reinterpret_cast<HANDLE>(m_Handle);
+        OVERLAPPED where = LockedByte();
+        UnlockFileEx(file, 0, 1, 0, &where);
+        CloseHandle(file);
+        m_Handle = -1;
+    }
+}
+
+// The rename of a new list over the old one is refused while a handle of the old one is
+// open: the lock goes just before, once the list was seen unchanged.
+bool ListLock::HeldThroughRename() { return false; }
 
 }  // namespace dorvane::tool::platform

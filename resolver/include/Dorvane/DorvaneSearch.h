@@ -81,11 +81,17 @@ struct DorvaneExplanation {
 // Called for every path found, when it is found.
 typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& explanation);
 
-// The options grew in version 1.2 (Readers, Base) and 1.3 (Choice). Their type's name in the
-// functions' symbols carries that layout, so that a host built against an older header, whose
-// options are smaller, fails to load with a missing symbol instead of handing the library a shorter
-// object than it reads. Such a host is rebuilt against this header; the source stays as it
-// was. (The C interface, <dorvane.h>, keeps its symbols from version to version.)
+// Called for a directory that a search needed and could not list although it is there (no
+// permission to read it, an error of the disk): its answers may lie in it. reason is the
+// system's, as one line. A directory that does not exist (a stale path's own) is not told.
+// Both strings are valid during the call only.
+typedef void (*DorvaneUnlistedCallback)(void* context, const char* directory, const char* reason);
+
+// The options grew in version 1.2 (Readers, Base) and 1.3 (Choice, UseCurrentDirectory, Unlisted). Their
+// type's name in the functions' symbols carries that layout, so that a host built against an older
+// header, whose options are smaller, fails to load with a missing symbol instead of handing the
+// library a shorter object than it reads. Such a host is rebuilt against this header; the source
+// stays as it was. (The C interface, <dorvane.h>, keeps its symbols from version to version.)
 inline namespace DorvaneOptionsLayout3 {
 
 // The options of one search call; nothing is kept between calls. The default sets no limit,
@@ -118,6 +124,14 @@ struct DorvaneSearchOptions {
     // Which file answers a path where several could: the first, as ResolveFile answers, or
     // the closest (see DorvaneChoice). Also the order DorvaneFindCandidates reports in.
     DorvaneChoice Choice = DorvaneChoice::First;
+    // Whether the process's current directory is a place (the third). false leaves it
+    // out: a host that resolves paths on behalf of a document (a playlist, a project)
+    // answers them the same from wherever it runs.
+    bool UseCurrentDirectory = true;
+    // Told of every directory the search needed but could not list although it is there;
+    // null: nobody is told.
+    DorvaneUnlistedCallback Unlisted = nullptr;
+    void* UnlistedContext = nullptr;
 };
 
 }  // namespace DorvaneOptionsLayout3

@@ -15,6 +15,7 @@ void DirectoryListing::Clear() {
     m_Names.clear();
     m_Entries.clear();
     m_HasIdentity = false;
+    m_Problem.clear();
 }
 
 void DirectoryListing::Add(std::string_view name, EntryKind kind) {

@@ -69,6 +69,13 @@ public:
     };
     VolumeNote& Note() { return m_Note; }
 
+    // Why a listing failed, when the directory is there and could not be read all the
+    // same (no permission, an error of the disk): the system's reason, as one line. Empty
+    // after a listing that succeeded, and after one of a directory that does not exist,
+    // which a stale path names as a matter of course. Clear empties it.
+    const std::string& Problem() const { return m_Problem; }
+    void SetProblem(std::string_view problem) { m_Problem.assign(problem); }
+
 private:
     struct Entry {
         std::size_t offset;
@@ -80,6 +87,7 @@ private:
     FileIdentity m_Identity;
     bool m_HasIdentity = false;
     VolumeNote m_Note;
+    std::string m_Problem;
 };
 
 // Tells a listing which entries to keep, so that the names a caller has no use for
@@ -109,7 +117,8 @@ public:
     // be asked about entries that the pattern then refuses. directory is a prefix as
     // the resolver builds it: empty for the current directory, a bare drive, or a path
     // ending in a separator; both separators are accepted. Returns false, with an empty
-    // listing, when the directory cannot be listed.
+    // listing, when the directory cannot be listed, and the listing's Problem set when
+    // the directory is there.
     virtual bool ListDirectory(std::string_view directory, std::string_view namePattern,
                                DirectoryListing& listing, const EntryFilter* filter) = 0;
 

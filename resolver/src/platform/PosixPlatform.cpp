@@ -279,6 +279,16 @@ bool ReadEntries(int directory, const EntryRequest& request, DirectoryListing& l
 
 #endif
 
+// A listing that failed with error: false, with the reason kept unless the directory is
+// simply not there (or is no directory), as a stale path's own directory is not.
+bool Unlisted(int error, DirectoryListing& listing) {
+    listing.Clear();
+    if (error != 0 && error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG) {
+        listing.SetProblem(std::strerror(error));
+    }
+    return false;
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
     bool ListDirectory(std::string_view directory, std::string_view namePattern,
@@ -292,14 +302,15 @@ public:
             lastSeparator == std::string_view::npos ? 0 : lastSeparator + 1;
         const EntryRequest request{directory.substr(prefixStart), namePattern,
                                    WildcardMatchesAll(namePattern), filter};
+        errno = 0;
         const ReachedPath path(NativePath(directory.substr(0, prefixStart)));
         if (!path.Reached()) {
-            return false;
+            return Unlisted(errno, listing);
         }
         const ScopedDescriptor descriptor(
             openat(path.Directory(), path.Rest(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
         if (descriptor.Get() < 0) {
-            return false;
+            return Unlisted(errno, listing);
         }
         struct stat status;
         if (fstat(descriptor.Get(), &status) == 0) {
@@ -307,8 +318,7 @@ public:
                                              static_cast<std::uint64_t>(status.st_ino)});
         }
         if (!ReadEntries(descriptor.Get(), request, listing)) {
-            listing.Clear();
-            return false;
+            return Unlisted(errno != 0 ? errno : EIO, listing);
         }
         return true;
     }

@@ -88,6 +88,29 @@ void AddEntry(const WIN32_FIND_DATAW& entry, const EntryFilter* filter, std::str
     listing.Add(name, kind);
 }
 
+// A listing that failed with error: false, with the system's reason kept unless the
+// directory is simply not there, as a stale path's own directory is not.
+bool Unlisted(DWORD error, DirectoryListing& listing) {
+    listing.Clear();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY || error == ERROR_BAD_NETPATH ||
+        error == ERROR_BAD_NET_NAME || error == ERROR_NOT_READY) {
+        return false;
+    }
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string reason = length != 0 ? std::string(text, length) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    listing.SetProblem(reason);
+    return false;
+}
+
 class WindowsFileSystem final : public FileSystem {
 public:
     // The search pattern is the prefix followed by the name pattern, matched by the
@@ -111,8 +134,9 @@ public:
         if (search.Get() == INVALID_HANDLE_VALUE) {
             // A directory that holds no matching name (a drive's root has not even "."
             // and "..") is listed, and empty; a missing one is not.
-            if (GetLastError() != ERROR_FILE_NOT_FOUND || !hasIdentity) {
-                return false;
+            const DWORD error = GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND || !hasIdentity) {
+                return Unlisted(error, listing);
             }
             listing.SetIdentity(identity);
             return true;
@@ -121,9 +145,9 @@ public:
         do {
             AddEntry(entry, filter, name, listing);
         } while (FindNextFileW(search.Get(), &entry));
-        if (GetLastError() != ERROR_NO_MORE_FILES) {
-            listing.Clear();
-            return false;
+        const DWORD error = GetLastError();
+        if (error != ERROR_NO_MORE_FILES) {
+            return Unlisted(error, listing);
         }
         if (hasIdentity) {
             listing.SetIdentity(identity);

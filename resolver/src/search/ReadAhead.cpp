@@ -26,6 +26,7 @@ public:
     bool hasSubdirectoriesTurn = false;
     Queue::iterator subdirectoriesTurn;                   // where its subdirectories will be queued
     std::unique_ptr<platform::DirectoryListing> listing;  // null when it could not be listed
+    std::string problem;                                  // then why, when it is there all the same
     bool hasIdentity = false;
     platform::FileIdentity identity;  // of the directory listed, when the platform told it
     std::vector<std::unique_ptr<Directory>> subdirectories;
@@ -150,7 +151,13 @@ const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
     }
     Unhold(directory);
     directory->state = Directory::State::Taken;
-    return directory->listing.get();
+    const platform::DirectoryListing* const listing = directory->listing.get();
+    if (listing == nullptr && m_Unlisted != nullptr && !directory->problem.empty()) {
+        const std::string problem = std::move(directory->problem);
+        lock.unlock();
+        m_Unlisted->Unlisted(directory->path, problem);
+    }
+    return listing;
 }
 
 const platform::DirectoryListing* ReadAhead::Listing(const Directory* directory) const {
@@ -386,6 +393,7 @@ void ReadAhead::FinishRead(Directory* directory,
         }
         directory->listing = std::move(listing);
     } else {
+        directory->problem = listing->Problem();
         Recycle(std::move(listing));
     }
     PlanSubdirectories(directory);

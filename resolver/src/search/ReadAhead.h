@@ -27,6 +27,16 @@
 
 namespace dorvane::search {
 
+// Told, on the search's thread, of a directory the search took that could not be listed
+// although it is there, with the system's reason.
+class UnlistedSink {
+public:
+    virtual void Unlisted(std::string_view directory, std::string_view reason) = 0;
+
+protected:
+    ~UnlistedSink() = default;
+};
+
 class ReadAhead {
 public:
     // One planned directory. The search holds pointers to it; the ReadAhead owns it.
@@ -64,6 +74,8 @@ public:
     // Starts the readers, once everything known in advance is planned; again, it does
     // nothing.
     void Start();
+    // Has Take tell sink of each directory it gives no listing for while it is there.
+    void ReportUnlisted(UnlistedSink* sink) { m_Unlisted = sink; }
 
     // The listing of directory, or null when it could not be listed. Lists it here unless a
     // reader has it, else waits for that reader. Each directory is taken once.
@@ -136,6 +148,7 @@ private:
     std::vector<std::unique_ptr<Directory>> m_Planned;  // the directories planned by Plan
     std::vector<std::unique_ptr<platform::DirectoryListing>> m_FreeListings;
     std::vector<std::thread> m_Threads;
+    UnlistedSink* m_Unlisted = nullptr;
 };
 
 }  // namespace dorvane::search

@@ -129,7 +129,7 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
             (m_Base.empty() ? platform::DirectoryOf(platform::SplitPath(m_Parent)) : m_Base) ==
                 m_ParentsDirectory;
     }
-    if (!CurrentDirectory(m_CurrentDirectory)) {
+    if (!m_UseCurrentDirectory || !CurrentDirectory(m_CurrentDirectory)) {
         m_CurrentDirectory.clear();  // place 3 is skipped
     }
     if (m_Every != nullptr || closest) {
@@ -149,6 +149,7 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
     m_FileFilter.emplace(m_Names, *listedFor, false, closest);
     m_WalkFilter.emplace(m_Names, *listedFor, true, closest);
     m_Listings.emplace(*m_FileFilter, *m_WalkFilter, m_Readers);
+    m_Listings->ReportUnlisted(m_Unlisted);
     PlanPlaces(lastPlace);
     // Readers pay off where more directories than the few of one path's first places are
     // to be read: a batch spread over many directories now, every search once it walks.

@@ -77,6 +77,11 @@ public:
 
     // Chooses among the candidates as choice says; First unless set.
     void SetChoice(Choice choice) { m_Choice = choice; }
+    // Leaves the current directory out of the places (place 3 is skipped).
+    void LeaveOutCurrentDirectory() { m_UseCurrentDirectory = false; }
+
+    // Tells sink of every directory the search needed and could not list while it is there.
+    void ReportUnlisted(UnlistedSink& sink) { m_Unlisted = &sink; }
 
 private:
     // One path as the places see it.
@@ -173,6 +178,8 @@ private:
     std::optional<CandidateFilter> m_WalkFilter;
     CandidateSink* m_Every = nullptr;  // null: the answer alone
     Choice m_Choice = Choice::First;
+    bool m_UseCurrentDirectory = true;
+    UnlistedSink* m_Unlisted = nullptr;
     ReportedDirectories m_Reported{0};
     // For the closest choice and for every candidate: each request's directory names, and
     // the names of the directory last offered, which the paths it holds share, as numbers;
