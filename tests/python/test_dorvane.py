@@ -470,3 +470,88 @@ def test_ctrl_c_stops_a_long_search_promptly_and_loses_no_answer(tmp_path: pathl
     assert result["first"] == str(tmp_path / "slow" / "found.txt"), "the answer found is kept"
     assert result["stopped"] > result["paths"] // 2, "the search ended early"
     assert took < 2.0, "the search stops at the next directory"
+
+
+
+# A call of many paths that one directory settles: a/ is listed first and answers its one
+# path, then b.../c... looks up every other path (all the same long name, found there) on its
+# own. The program sends itself SIGINT, from another thread, when the library call starts
+# (and reads the paths) or once a/ is listed (and b.../c... settles them).
+LARGE_BATCH = textwrap.dedent(
+    """
+    import json, os, signal, sys, threading, time
+    import dorvane
+
+    root, count, when = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    b = os.path.join(root, "b" * 250, "c" * 250)  # long answers: slow to settle and convert
+    os.makedirs(os.path.join(root, "a"))
+    os.makedirs(b)
+    open(os.path.join(root, "a", "one.txt"), "w").close()
+    open(os.path.join(b, "f" * 40 + ".txt"), "w").close()
+    paths = [os.path.join(root, "a", "one.txt")] + [os.path.join(b, "f" * 40 + ".txt")] * count
+    sent = []
+
+    def interrupt():
+        if when == "listed":
+            time.sleep(0.01)  # the progress call has returned, and b.../c... is read
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    def progress(directories, settled, total):
+        if when == "listed" and directories == 1 and not sent:
+            threading.Thread(target=interrupt).start()
+
+    library = dorvane._library.library
+    resolve_many = library.dorvane_resolve_many
+
+    def starting(*arguments):
+        if when == "started":
+            threading.Thread(target=interrupt).start()
+        return resolve_many(*arguments)
+
+    library.dorvane_resolve_many = starting
+    try:
+        dorvane.Resolver(progress=progress).resolve_many(paths)
+        print(json.dumps({"returned": True}))
+    except KeyboardInterrupt as interrupted:
+        latency = time.monotonic() - sent[0]
+        answers = interrupted.answers
+        print(json.dumps({
+            "raised": type(interrupted).__name__,
+            "latency": latency,
+            "first": answers[0],
+            "found": sorted({answer for answer in answers[1:] if answer is not None}),
+            "stopped": len(interrupted.stopped),
+        }))
+    """
+)
+
+
+@pytest.mark.parametrize(
+    "row, when, first",
+    rows(
+        ("while the call reads its paths", "started", None),
+        ("while one directory settles its paths", "listed", "a/one.txt"),
+    ),
+)
+def test_ctrl_c_is_answered_at_once_in_a_call_of_many_paths(
+    tmp_path: pathlib.Path, row: str, when: str, first
+) -> None:
+    # The search asks between paths, not only between directories, and the exception
+    # converts the answers only when they are read.
+    count = 100_000
+    run = subprocess.run(
+        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when],
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
+    assert run.returncode == 0, run.stderr
+    result = json.loads(run.stdout)
+    assert result.get("raised") == "SearchInterrupted", (row, result)
+    latency = result["latency"]
+    assert latency < 0.2, f"{row}: SearchInterrupted came {latency:.3f} s after the signal"
+    assert result["first"] == (first and str(tmp_path / first)), row
+    long_answer = tmp_path / ("b" * 250) / ("c" * 250) / ("f" * 40 + ".txt")
+    assert result["found"] in ([], [str(long_answer)]), row
+    assert result["stopped"] > count // 2, f"{row}: stopped before most paths were looked up"
