@@ -288,8 +288,18 @@ def test_a_progress_callable_that_returns_true_stops(project: pathlib.Path) -> N
 
 
 def test_what_the_progress_callable_raises_stops_the_search_and_is_raised(
-    project: pathlib.Path,
+    project: pathlib.Path, monkeypatch: pytest.MonkeyPatch
 ) -> None:
+    # The library's own progress calls, one for each directory it lists, are counted too:
+    # the callable is asked no more once it raised, but the search must not go on either.
+    asked = []
+    report = dorvane._ProgressBridge._report
+
+    def counted(self: dorvane._ProgressBridge, *arguments: object) -> int:
+        asked.append(arguments)
+        return report(self, *arguments)
+
+    monkeypatch.setattr(dorvane._ProgressBridge, "_report", counted)
     calls = []
     error = KeyError("from the callable")
 
@@ -304,6 +314,7 @@ def test_what_the_progress_callable_raises_stops_the_search_and_is_raised(
         resolver.resolve_many(["own/one.txt", "own/two.txt"])
     assert raised.value is error
     assert len(calls) == 1, "the search stopped at once"
+    assert len(asked) == 1, "no directory was listed after own/"
     # Raised once only: the next call runs to its end.
     assert resolver.resolve("own/two.txt") == "proj/sub/two.txt"
 
@@ -356,6 +367,7 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
         ("an unknown choice", lambda: dorvane.Resolver(choice="nearest"), ValueError),
         ("a choice that is no text", lambda: dorvane.Resolver(choice=1), TypeError),
+        ("readers as a bool", lambda: dorvane.Resolver(readers=True), TypeError),
     ),
 )
 def test_bad_arguments_are_refused(row: str, call, error) -> None:
@@ -393,6 +405,55 @@ def test_ctrl_c_in_a_progress_callable_raises_keyboard_interrupt_with_the_answer
     with pytest.raises(dorvane.SearchInterrupted) as raised:
         resolver.resolve("own/two.txt")
     assert raised.value.answers == [None] and raised.value.stopped == [0]
+
+
+@pytest.mark.parametrize(
+    "row, call, answers",
+    rows(
+        (
+            "resolve_many",
+            lambda r: r.resolve_many(["own/one.txt", "own/two.txt"]),
+            ["own/one.txt", None],
+        ),
+        ("resolve", lambda r: r.resolve("own/two.txt"), [None]),
+        ("candidates_many", lambda r: r.candidates_many(["own/one.txt"]), [["own/one.txt"]]),
+    ),
+)
+def test_ctrl_c_wins_over_what_the_progress_callable_raises(
+    project: pathlib.Path, row: str, call, answers
+) -> None:
+    # Both stop the search at the same call: the user asked to stop, so the call raises
+    # SearchInterrupted with what was found.
+    def interrupted_and_failing(*counts: int) -> bool:
+        signal.raise_signal(signal.SIGINT)
+        raise ValueError("from the callable")
+
+    resolver = dorvane.Resolver(parent="proj/index.lst", progress=interrupted_and_failing)
+    with pytest.raises(dorvane.SearchInterrupted) as raised:
+        call(resolver)
+    assert raised.value.answers == answers, row
+
+
+def test_ctrl_c_that_the_program_ignores_changes_nothing(project: pathlib.Path) -> None:
+    # SIGINT set to be ignored stays ignored during a search, which runs to its end.
+    calls = []
+
+    def interrupted(*counts: int) -> bool:
+        calls.append(counts)
+        signal.raise_signal(signal.SIGINT)
+        return False
+
+    previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+    try:
+        resolver = dorvane.Resolver(parent="proj/index.lst", progress=interrupted)
+        assert resolver.resolve_many(["own/one.txt", "own/two.txt"]) == [
+            "own/one.txt",
+            "proj/sub/two.txt",
+        ]
+        assert len(calls) > 2, "the walk below proj/ was searched"
+        assert signal.getsignal(signal.SIGINT) is signal.SIG_IGN
+    finally:
+        signal.signal(signal.SIGINT, previous)
 
 
 def test_ctrl_c_goes_to_the_programs_own_handler_after_the_search(
