@@ -328,7 +328,8 @@ class _Call:
         _current.state = self._outer
 
     def raise_pending(
-        self, answers: Union[Optional[Found], _Later], stopped: Iterable[int]) -> None:
+        self, answers: Union[Optional[Found], _Later], stopped: Iterable[int]
+    ) -> None:
         """Raises what stopped the call from its callbacks: Ctrl-C first, since the user
         asked for it, then what a callback raised."""
         self._interrupts.deliver(answers, stopped)
@@ -347,9 +348,9 @@ class Resolver:
     ``progress``: None, or a callable that gets three counts after every directory a call
     lists (directories listed so far, paths whose answer is certain, paths in the call), and
     every 4,096 paths the search goes through without listing a directory (directories as
-    the call before told it, 0 at first), and returns true to stop the search, which then raises
-    :class:`SearchStopped` too. An exception it raises stops the search at once and is
-    raised again once the call has returned.
+    the call before told it, 0 at first), and returns true to stop the search, which then
+    raises :class:`SearchStopped` too. An exception it raises stops the search at once and
+    is raised again once the call has returned.
     ``base``: None, or a directory (with or without its final separator) whose own files
     and every directory below it the last place searches, for every path, instead of the
     directories below the parent's directory (or the path's own).
