@@ -543,7 +543,7 @@ LARGE_BATCH = textwrap.dedent(
     import json, os, signal, sys, threading, time
     import dorvane
 
-    root, count, when = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    root, count, when, choice = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
     b = os.path.join(root, "b" * 250, "c" * 250)  # long answers: slow to settle and convert
     os.makedirs(os.path.join(root, "a"))
     os.makedirs(b)
@@ -572,7 +572,7 @@ LARGE_BATCH = textwrap.dedent(
 
     library.dorvane_resolve_many = starting
     try:
-        dorvane.Resolver(progress=progress).resolve_many(paths)
+        dorvane.Resolver(progress=progress, choice=choice).resolve_many(paths)
         print(json.dumps({"returned": True}))
     except KeyboardInterrupt as interrupted:
         latency = time.monotonic() - sent[0]
@@ -589,20 +589,21 @@ LARGE_BATCH = textwrap.dedent(
 
 
 @pytest.mark.parametrize(
-    "row, when, first",
+    "row, when, choice, first",
     rows(
-        ("while the call reads its paths", "started", None),
-        ("while one directory settles its paths", "listed", "a/one.txt"),
+        ("while the call reads its paths", "started", "first", None),
+        ("while one directory settles its paths", "listed", "first", "a/one.txt"),
+        ("closest: while one directory settles its paths", "listed", "closest", "a/one.txt"),
     ),
 )
 def test_ctrl_c_is_answered_at_once_in_a_call_of_many_paths(
-    tmp_path: pathlib.Path, row: str, when: str, first
+    tmp_path: pathlib.Path, row: str, when: str, choice: str, first
 ) -> None:
     # The search asks between paths, not only between directories, and the exception
     # converts the answers only when they are read.
     count = 100_000
     run = subprocess.run(
-        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when],
+        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when, choice],
         capture_output=True,
         text=True,
         timeout=120,
