@@ -19,8 +19,9 @@ Paths are ``str``, ``bytes`` or path-like objects, and each answer has its path'
 reads names: with the file system encoding on POSIX (``os.fsencode``), in the ANSI code
 page on Windows.
 
-Ctrl-C during a search on the main thread stops it after the directory it is reading and
-raises :class:`SearchInterrupted`, a ``KeyboardInterrupt`` that holds the answers found.
+Ctrl-C during a search on the main thread stops it within a few thousand paths (after
+the directory it is reading, at the latest) and raises :class:`SearchInterrupted`, a
+``KeyboardInterrupt`` that holds the answers found.
 
 This is ctypes on the library's C interface, ``<dorvane.h>``; no compiled extension.
 """
@@ -52,19 +53,41 @@ Candidates = List[Union[str, bytes]]
 #: What a call had found when it was stopped: an answer or a list of candidates a path.
 Found = Union[List[Answer], List[Candidates]]
 #: Told (directories listed, paths settled, paths in the call) after every directory a
-#: search lists; returns true to stop the search.
+#: search lists, and every few thousand paths it goes through without listing one;
+#: returns true to stop the search.
 ProgressCallable = Callable[[int, int, int], object]
+
+
+class _Later:
+    """Answers as the library reported them, turned into the caller's types when first read:
+    a stopped call of millions of paths raises at once, not after converting them all."""
+
+    def __init__(self, convert: Callable[[], Found]) -> None:
+        self.convert = convert
 
 
 class _CarriesAnswers(BaseException):
     """An exception that ends a call and hands on what the call had found."""
 
     def __init__(
-        self, message: str, answers: Optional[Found] = None, stopped: Iterable[int] = ()
+        self,
+        message: str,
+        answers: Union[Optional[Found], _Later] = None,
+        stopped: Iterable[int] = (),
     ) -> None:
         super().__init__(message)
-        self.answers: Optional[Found] = answers
+        self._answers = answers
         self.stopped: List[int] = list(stopped)
+
+    @property
+    def answers(self) -> Optional[Found]:
+        if isinstance(self._answers, _Later):
+            self._answers = self._answers.convert()
+        return self._answers
+
+    @answers.setter
+    def answers(self, answers: Optional[Found]) -> None:
+        self._answers = answers
 
 
 class SearchStopped(_CarriesAnswers, Exception):
@@ -82,10 +105,11 @@ class SearchStopped(_CarriesAnswers, Exception):
 class SearchInterrupted(_CarriesAnswers, KeyboardInterrupt):
     """Ctrl-C (SIGINT) stopped a search: a :class:`KeyboardInterrupt` that keeps what was found.
 
-    The search stops after the directory it is reading, and the call raises this instead
-    of returning. ``answers`` and ``stopped`` are those of :class:`SearchStopped`, but for
-    :meth:`Resolver.resolve` ``answers`` holds its one answer, which may have been found
-    already: nothing found before the interrupt is lost.
+    The search stops within a few thousand paths, after the directory it is reading at
+    the latest, and the call raises this instead of returning. ``answers`` and ``stopped``
+    are those of :class:`SearchStopped`, but for :meth:`Resolver.resolve` ``answers``
+    holds its one answer, which may have been found already: nothing found before the
+    interrupt is lost.
     """
 
 
@@ -248,7 +272,7 @@ class _InterruptNote:
         if self._state.interrupt is None:
             self._state.interrupt = (signum, frame)
 
-    def deliver(self, answers: Optional[Found], stopped: Iterable[int]) -> None:
+    def deliver(self, answers: Union[Optional[Found], _Later], stopped: Iterable[int]) -> None:
         """Hands a noted SIGINT on: Python's own handler becomes :class:`SearchInterrupted`
         with the answers; any other handler is called as the signal would have called it."""
         if self._state.interrupt is None:
@@ -303,7 +327,9 @@ class _Call:
         self._interrupts.__exit__()
         _current.state = self._outer
 
-    def raise_pending(self, answers: Optional[Found], stopped: Iterable[int]) -> None:
+    def raise_pending(
+        self, answers: Union[Optional[Found], _Later], stopped: Iterable[int]
+    ) -> None:
         """Raises what stopped the call from its callbacks: Ctrl-C first, since the user
         asked for it, then what a callback raised."""
         self._interrupts.deliver(answers, stopped)
@@ -317,12 +343,14 @@ class Resolver:
 
     ``parent``: the file in whose directory names are resolved, or None.
     ``time_limit``: seconds (a float) that each call may take at most, or None; the search
-    checks it after each directory it lists and raises :class:`SearchStopped` when it ran
-    out before the answers were certain.
+    checks it when it asks the progress callable and raises :class:`SearchStopped` when it
+    ran out before the answers were certain.
     ``progress``: None, or a callable that gets three counts after every directory a call
-    lists (directories listed so far, paths whose answer is certain, paths in the call) and
-    returns true to stop the search, which then raises :class:`SearchStopped` too. An
-    exception it raises stops the search and is raised again once the call has returned.
+    lists (directories listed so far, paths whose answer is certain, paths in the call), and
+    every 4,096 paths the search goes through without listing a directory (directories as
+    the call before told it, 0 at first), and returns true to stop the search, which then
+    raises :class:`SearchStopped` too. An exception it raises stops the search at once and
+    is raised again once the call has returned.
     ``base``: None, or a directory (with or without its final separator) whose own files
     and every directory below it the last place searches, for every path, instead of the
     directories below the parent's directory (or the path's own).
@@ -344,9 +372,10 @@ class Resolver:
     third); False leaves it out, so that paths resolved on behalf of a document (a
     playlist, a project) are answered the same wherever the process runs.
 
-    Ctrl-C during a call on the main thread stops the search after the directory it is
-    reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
-    the answers found.
+    Ctrl-C during a call on the main thread stops the search within a few thousand paths
+    (after the directory it is reading, at the latest) and raises
+    :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds the answers found;
+    they are turned into ``str`` or ``bytes`` when ``answers`` is first read.
 
     The settings hold for every call. A resolver may be used from several threads at once;
     the library releases the GIL while it searches.
@@ -448,20 +477,22 @@ class Resolver:
                 _library.RESULT_FUNCTION(collect),
                 None,
             )
-        answers: List[Answer] = [
-            None if found is None else _decode_text(found) if as_text else found
-            for found, (_, as_text) in zip(reported, requests)
-        ]
-        call.raise_pending(answers, stopped)
+        def convert() -> List[Answer]:
+            return [
+                None if found is None else _decode_text(found) if as_text else found
+                for found, (_, as_text) in zip(reported, requests)
+            ]
+
+        call.raise_pending(_Later(convert), stopped)
         _raise_for(status)
         if status == STOPPED:
             raise SearchStopped(
                 f"the search was stopped before {len(stopped)} of {len(requests)} paths "
                 "were resolved",
-                answers,
+                _Later(convert),
                 stopped,
             )
-        return answers
+        return convert()
 
     def candidates(self, path: Path) -> Candidates:
         """Every file that could stand for path, of path's type: one for each directory that
@@ -511,20 +542,22 @@ class Resolver:
                 _library.RESULT_FUNCTION(note),
                 None,
             )
-        answers: List[Candidates] = [
-            [_decode_text(path) if as_text else path for path in files]
-            for files, (_, as_text) in zip(found, requests)
-        ]
-        call.raise_pending(answers, stopped)
+        def convert() -> List[Candidates]:
+            return [
+                [_decode_text(path) if as_text else path for path in files]
+                for files, (_, as_text) in zip(found, requests)
+            ]
+
+        call.raise_pending(_Later(convert), stopped)
         _raise_for(status)
         if status == STOPPED:
             raise SearchStopped(
                 f"the search was stopped before the candidates of {len(stopped)} of "
                 f"{len(requests)} paths were all found",
-                answers,
+                _Later(convert),
                 stopped,
             )
-        return answers
+        return convert()
 
     def close(self) -> None:
         """Frees the library's resolver; the object cannot resolve afterwards."""

@@ -98,9 +98,11 @@ DORVANE_C_API int DORVANE_CALL dorvane_set_parent(dorvane_resolver* resolver, co
 DORVANE_C_API int DORVANE_CALL dorvane_set_base(dorvane_resolver* resolver, const char* base);
 
 /* Bounds every later resolve call to about this many milliseconds for the whole call
-   (0 sets no limit). The limit is checked after each directory the search lists; the
-   paths whose answer was not certain then come back DORVANE_STOPPED. A limit longer than
-   the clock can count (hundreds of years) acts as none. */
+   (0 sets no limit). The limit is checked where the progress callback is called, with or
+   without one: after each directory the search lists, and every 4096 paths it goes
+   through without listing; the paths whose answer was not certain then come back
+   DORVANE_STOPPED. A limit longer than the clock can count (hundreds of years) acts as
+   none. */
 DORVANE_C_API int DORVANE_CALL dorvane_set_time_limit(dorvane_resolver* resolver,
                                                       unsigned long milliseconds);
 
@@ -112,9 +114,13 @@ typedef struct dorvane_progress {
 } dorvane_progress;
 
 /* Called on the resolving thread after every directory a resolve call lists (a listing
-   that fails counts too), before the time limit is checked. Returns non-zero to stop the
-   search there. It may change the resolver's settings, which apply from the next call
-   on, but must not free the resolver. */
+   that fails counts too), and also whenever the search goes through 4096 paths without a
+   listing (splitting the paths of a large call, or looking them up in one directory),
+   with directories as the call before told it (0 at first): a stop takes effect within
+   a bounded number of paths whatever the call's size. The time limit is checked right
+   after each call. The calls and their figures are the same for any number of readers.
+   Returns non-zero to stop the search there. It may change the resolver's settings,
+   which apply from the next call on, but must not free the resolver. */
 typedef int(DORVANE_CALL* dorvane_progress_fn)(void* user, const dorvane_progress* progress);
 
 /* Sets the progress callback of later resolve calls and the user pointer it is handed;

@@ -300,8 +300,18 @@ def test_a_progress_callable_that_returns_true_stops(project: pathlib.Path) -> N
 
 
 def test_what_the_progress_callable_raises_stops_the_search_and_is_raised(
-    project: pathlib.Path,
+    project: pathlib.Path, monkeypatch: pytest.MonkeyPatch
 ) -> None:
+    # The library's own progress calls, one for each directory it lists, are counted too:
+    # the callable is asked no more once it raised, but the search must not go on either.
+    asked = []
+    report = dorvane._ProgressBridge._report
+
+    def counted(self: dorvane._ProgressBridge, *arguments: object) -> int:
+        asked.append(arguments)
+        return report(self, *arguments)
+
+    monkeypatch.setattr(dorvane._ProgressBridge, "_report", counted)
     calls = []
     error = KeyError("from the callable")
 
@@ -316,6 +326,7 @@ def test_what_the_progress_callable_raises_stops_the_search_and_is_raised(
         resolver.resolve_many(["own/one.txt", "own/two.txt"])
     assert raised.value is error
     assert len(calls) == 1, "the search stopped at once"
+    assert len(asked) == 1, "no directory was listed after own/"
     # Raised once only: the next call runs to its end.
     assert resolver.resolve("own/two.txt") == "proj/sub/two.txt"
 
@@ -368,6 +379,7 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
         ("an unknown choice", lambda: dorvane.Resolver(choice="nearest"), ValueError),
         ("a choice that is no text", lambda: dorvane.Resolver(choice=1), TypeError),
+        ("readers as a bool", lambda: dorvane.Resolver(readers=True), TypeError),
     ),
 )
 def test_bad_arguments_are_refused(row: str, call, error) -> None:
@@ -405,6 +417,55 @@ def test_ctrl_c_in_a_progress_callable_raises_keyboard_interrupt_with_the_answer
     with pytest.raises(dorvane.SearchInterrupted) as raised:
         resolver.resolve("own/two.txt")
     assert raised.value.answers == [None] and raised.value.stopped == [0]
+
+
+@pytest.mark.parametrize(
+    "row, call, answers",
+    rows(
+        (
+            "resolve_many",
+            lambda r: r.resolve_many(["own/one.txt", "own/two.txt"]),
+            ["own/one.txt", None],
+        ),
+        ("resolve", lambda r: r.resolve("own/two.txt"), [None]),
+        ("candidates_many", lambda r: r.candidates_many(["own/one.txt"]), [["own/one.txt"]]),
+    ),
+)
+def test_ctrl_c_wins_over_what_the_progress_callable_raises(
+    project: pathlib.Path, row: str, call, answers
+) -> None:
+    # Both stop the search at the same call: the user asked to stop, so the call raises
+    # SearchInterrupted with what was found.
+    def interrupted_and_failing(*counts: int) -> bool:
+        signal.raise_signal(signal.SIGINT)
+        raise ValueError("from the callable")
+
+    resolver = dorvane.Resolver(parent="proj/index.lst", progress=interrupted_and_failing)
+    with pytest.raises(dorvane.SearchInterrupted) as raised:
+        call(resolver)
+    assert raised.value.answers == answers, row
+
+
+def test_ctrl_c_that_the_program_ignores_changes_nothing(project: pathlib.Path) -> None:
+    # SIGINT set to be ignored stays ignored during a search, which runs to its end.
+    calls = []
+
+    def interrupted(*counts: int) -> bool:
+        calls.append(counts)
+        signal.raise_signal(signal.SIGINT)
+        return False
+
+    previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+    try:
+        resolver = dorvane.Resolver(parent="proj/index.lst", progress=interrupted)
+        assert resolver.resolve_many(["own/one.txt", "own/two.txt"]) == [
+            "own/one.txt",
+            "proj/sub/two.txt",
+        ]
+        assert len(calls) > 2, "the walk below proj/ was searched"
+        assert signal.getsignal(signal.SIGINT) is signal.SIG_IGN
+    finally:
+        signal.signal(signal.SIGINT, previous)
 
 
 def test_ctrl_c_goes_to_the_programs_own_handler_after_the_search(
@@ -482,3 +543,89 @@ def test_ctrl_c_stops_a_long_search_promptly_and_loses_no_answer(tmp_path: pathl
     assert result["first"] == str(tmp_path / "slow" / "found.txt"), "the answer found is kept"
     assert result["stopped"] > result["paths"] // 2, "the search ended early"
     assert took < 2.0, "the search stops at the next directory"
+
+
+
+# A call of many paths that one directory settles: a/ is listed first and answers its one
+# path, then b.../c... looks up every other path (all the same long name, found there) on its
+# own. The program sends itself SIGINT, from another thread, when the library call starts
+# (and reads the paths) or once a/ is listed (and b.../c... settles them).
+LARGE_BATCH = textwrap.dedent(
+    """
+    import json, os, signal, sys, threading, time
+    import dorvane
+
+    root, count, when, choice = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    b = os.path.join(root, "b" * 250, "c" * 250)  # long answers: slow to settle and convert
+    os.makedirs(os.path.join(root, "a"))
+    os.makedirs(b)
+    open(os.path.join(root, "a", "one.txt"), "w").close()
+    open(os.path.join(b, "f" * 40 + ".txt"), "w").close()
+    paths = [os.path.join(root, "a", "one.txt")] + [os.path.join(b, "f" * 40 + ".txt")] * count
+    sent = []
+
+    def interrupt():
+        if when == "listed":
+            time.sleep(0.01)  # the progress call has returned, and b.../c... is read
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    def progress(directories, settled, total):
+        if when == "listed" and directories == 1 and not sent:
+            threading.Thread(target=interrupt).start()
+
+    library = dorvane._library.library
+    resolve_many = library.dorvane_resolve_many
+
+    def starting(*arguments):
+        if when == "started":
+            threading.Thread(target=interrupt).start()
+        return resolve_many(*arguments)
+
+    library.dorvane_resolve_many = starting
+    try:
+        dorvane.Resolver(progress=progress, choice=choice).resolve_many(paths)
+        print(json.dumps({"returned": True}))
+    except KeyboardInterrupt as interrupted:
+        latency = time.monotonic() - sent[0]
+        answers = interrupted.answers
+        print(json.dumps({
+            "raised": type(interrupted).__name__,
+            "latency": latency,
+            "first": answers[0],
+            "found": sorted({answer for answer in answers[1:] if answer is not None}),
+            "stopped": len(interrupted.stopped),
+        }))
+    """
+)
+
+
+@pytest.mark.parametrize(
+    "row, when, choice, first",
+    rows(
+        ("while the call reads its paths", "started", "first", None),
+        ("while one directory settles its paths", "listed", "first", "a/one.txt"),
+        ("closest: while one directory settles its paths", "listed", "closest", "a/one.txt"),
+    ),
+)
+def test_ctrl_c_is_answered_at_once_in_a_call_of_many_paths(
+    tmp_path: pathlib.Path, row: str, when: str, choice: str, first
+) -> None:
+    # The search asks between paths, not only between directories, and the exception
+    # converts the answers only when they are read.
+    count = 100_000
+    run = subprocess.run(
+        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when, choice],
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
+    assert run.returncode == 0, run.stderr
+    result = json.loads(run.stdout)
+    assert result.get("raised") == "SearchInterrupted", (row, result)
+    latency = result["latency"]
+    assert latency < 0.2, f"{row}: SearchInterrupted came {latency:.3f} s after the signal"
+    assert result["first"] == (first and str(tmp_path / first)), row
+    long_answer = tmp_path / ("b" * 250) / ("c" * 250) / ("f" * 40 + ".txt")
+    assert result["found"] in ([], [str(long_answer)]), row
+    assert result["stopped"] > count // 2, f"{row}: stopped before most paths were looked up"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -229,6 +230,125 @@ TEST(SearchLimits, StoppedBatchKeepsWhatWasCertain) {
         ASSERT_FALSE(watch.seen.empty()) << row;
         EXPECT_EQ(watch.seen.back().Settled, r.settledAtStop) << row;
         EXPECT_EQ(watch.seen.back().Total, 5u) << row;
+    }
+}
+
+// A batch of many paths that one directory settles: the callback is asked between its
+// paths too, with the directories as the last call told them, so that a stop takes effect
+// within a bounded number of paths and not only once the directory is done.
+TEST(SearchLimits, AsksBetweenThePathsOfOneListing) {
+    constexpr std::size_t kPaths = 20000;
+    constexpr std::size_t kMostBetweenCalls = 4096;
+    std::vector<DorvaneOutcome> outcomes;
+    std::size_t listings = 0;
+    const auto run = [&](unsigned long stopAt) {
+        StandInFileSystem fs;
+        BuildTree(fs);
+        fs.AddFile("/own/report.txt");
+        const ScopedFileSystem installed(fs);
+        Watch watch;
+        watch.stopAt = stopAt;
+        watch.fs = &fs;
+        std::vector<CVeskString> paths(kPaths, CVeskString("/own/report.txt"));
+        outcomes.assign(kPaths, DorvaneOutcome::NotFound);
+        CDorvane resolver;
+        resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+        EXPECT_TRUE(DorvaneResolveFiles(resolver, paths.data(), paths.size(), outcomes.data(),
+                                        Watched(watch)));
+        listings = fs.Listings().size();
+        return watch;
+    };
+    const auto count = [&](DorvaneOutcome outcome) {
+        return static_cast<std::size_t>(std::count(outcomes.begin(), outcomes.end(), outcome));
+    };
+
+    const Watch whole = run(0);
+    ASSERT_EQ(listings, 1u) << "/own/ answers every path";
+    EXPECT_EQ(count(DorvaneOutcome::Found), kPaths);
+    std::size_t settled = 0;
+    std::size_t beforeTheListing = 0;
+    std::size_t inTheListing = 0;  // the first call while /own/ settles its paths
+    for (std::size_t call = 0; call < whole.seen.size(); ++call) {
+        const DorvaneProgress& progress = whole.seen[call];
+        const bool last = call + 1 == whole.seen.size();
+        EXPECT_EQ(progress.Directories, last ? 1u : 0u) << "call " << call;
+        EXPECT_LE(progress.Settled - settled, kMostBetweenCalls) << "call " << call;
+        EXPECT_EQ(progress.Total, kPaths);
+        settled = progress.Settled;
+        beforeTheListing += whole.listingsSeen[call] == 0 ? 1 : 0;
+        if (inTheListing == 0 && whole.listingsSeen[call] == 1 && progress.Settled < kPaths) {
+            inTheListing = call + 1;
+        }
+    }
+    EXPECT_EQ(settled, kPaths);
+    EXPECT_GT(beforeTheListing, 0u) << "asked while the paths were read, before any listing";
+    ASSERT_GT(inTheListing, 0u) << "asked while /own/ settled its paths";
+
+    run(1);
+    EXPECT_EQ(listings, 0u) << "stopped before any listing";
+    EXPECT_EQ(count(DorvaneOutcome::Stopped), kPaths);
+
+    const Watch inside = run(inTheListing);
+    EXPECT_EQ(listings, 1u);
+    ASSERT_EQ(inside.seen.size(), inTheListing);
+    const std::size_t found = inside.seen.back().Settled;
+    EXPECT_GT(found, 0u);
+    EXPECT_LT(found, kPaths);
+    EXPECT_EQ(count(DorvaneOutcome::Found), found)
+        << "the paths settled when the callback stopped the search, and no other";
+    EXPECT_EQ(count(DorvaneOutcome::Stopped), kPaths - found);
+}
+
+// Thousands of names that the walk finds in one directory, some of them found in an
+// earlier one: the asks between them come at the same points whatever the readers listed
+// ahead (a reader's listing holds every name, the search's own only those still wanted).
+TEST(SearchLimits, AsksBetweenPathsAlikeForAnyNumberOfReaders) {
+    constexpr int kNames = 6000;
+    const auto transcript = [](unsigned readers) {
+        StandInFileSystem fs;
+        BuildTree(fs);
+        for (int i = 0; i < kNames; ++i) {
+            const std::string name = "n" + std::to_string(i) + ".txt";
+            fs.AddFile("/proj/b/" + name);
+            if (i % 2 == 0) {
+                fs.AddFile("/proj/a/x/" + name);  // found here first, in the walk's order
+            }
+        }
+        const ScopedFileSystem installed(fs);
+        std::vector<CVeskString> paths;
+        for (int i = 0; i < kNames; ++i) {
+            paths.emplace_back(("/own/n" + std::to_string(i) + ".txt").c_str());
+        }
+        std::vector<DorvaneOutcome> outcomes(paths.size());
+        Watch watch;
+        watch.fs = &fs;
+        DorvaneSearchOptions options = Watched(watch);
+        options.Readers = readers;
+        CDorvane resolver;
+        resolver.SetParentFilename(CVeskString("/proj/index.lst"));
+        EXPECT_TRUE(
+            DorvaneResolveFiles(resolver, paths.data(), paths.size(), outcomes.data(), options));
+        std::vector<std::string> lines;
+        for (const DorvaneProgress& progress : watch.seen) {
+            lines.push_back(std::to_string(progress.Directories) + " listed, " +
+                            std::to_string(progress.Settled) + " settled");
+        }
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            lines.push_back(std::string(paths[i]) + " " +
+                            std::to_string(static_cast<int>(outcomes[i])));
+        }
+        return lines;
+    };
+    const std::vector<std::string> alone = transcript(0);
+    // Asked while /proj/b/, the walk's last directory, settles its names: the directories
+    // are those before it.
+    const std::string walkAsk = "5 listed, ";
+    EXPECT_GE(std::count_if(alone.begin(), alone.end(),
+                            [&](const std::string& line) { return line.rfind(walkAsk, 0) == 0; }),
+              2)
+        << "asked between the names that /proj/b/ settles, as well as after /proj/a/x/";
+    for (const unsigned readers : {2u, 8u}) {
+        EXPECT_EQ(transcript(readers), alone) << readers << " readers";
     }
 }
 

@@ -55,9 +55,15 @@ struct DorvaneProgress {
     std::size_t Total;          // paths in the call
 };
 
-// Called after every directory the search lists (a listing that fails counts too).
-// Returns true to stop the search there: the paths whose answer is not yet certain come
-// back Stopped.
+// Called after every directory the search lists (a listing that fails counts too), and
+// also between paths: whenever the search goes through 4096 paths without a listing
+// (splitting a large call's paths before the first, or looking up thousands of paths in
+// one directory), with Directories as the call before told it (0 at first). So a stop
+// takes effect within a bounded number of paths whatever the size of the call. The calls
+// and their figures are the same for any number of readers. Returns true to stop the
+// search there: the paths whose answer is not yet certain come back Stopped. The time
+// limit is checked right after each call, and at the same points when there is no
+// callback.
 typedef bool (*DorvaneProgressCallback)(void* context, const DorvaneProgress& progress);
 
 // A file that stood for a path in the directory that answered it.

@@ -62,6 +62,9 @@ private:
             if (!m_Wanted.Contains(name)) {
                 continue;
             }
+            if (m_Control != nullptr && !m_Control->AfterPath()) {
+                return;  // the walk ends after this directory
+            }
             if (m_EveryDirectory) {
                 found(name, candidates);  // which file, if any, is found's to choose
             } else if (candidates.Choose(name) != DirectoryCandidates::kNone) {

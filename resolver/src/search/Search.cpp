@@ -1,6 +1,7 @@
 #include "search/Search.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/PathSplit.h"
@@ -104,6 +105,9 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
     }
     bool anyOpen = false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!m_Control.AfterPath()) {
+            return;  // stopped: no place searches, and the open paths end Stopped
+        }
         const std::string_view path = paths[i];
         const platform::PathParts parts = platform::SplitPath(path);
         if (platform::NamesNoFile(parts)) {
@@ -154,7 +158,7 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
     // Readers pay off where more directories than the few of one path's first places are
     // to be read: a batch spread over many directories now, every search once it walks.
     // A path answered beside it or its parent never waits for them.
-    if (m_Placed.size() > kPlacesOfOnePath) {
+    if (m_Placed.size() > kPlacesOfOnePath && !m_Control.Stopped()) {
         m_Listings->Start();
     }
 }
@@ -320,6 +324,9 @@ void Search::LookIn(PlacedDirectory& placed, Place place, const std::vector<std:
 void Search::ChooseFor(const std::vector<std::size_t>& paths, Place place,
                        DirectoryCandidates& candidates) {
     for (const std::size_t index : paths) {
+        if (!m_Control.AfterPath()) {
+            return;  // the paths not looked at end Stopped
+        }
         if (m_Answers->OutcomeOf(index) != Outcome::Open) {
             continue;
         }
@@ -354,7 +361,8 @@ void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& 
                                                     std::make_pair(name, std::size_t{0}));
                 bool anyOpen = false;
                 const bool closest = m_Every == nullptr && m_Choice == Choice::Closest;
-                for (auto path = first; path != byName.end() && path->first == name; ++path) {
+                for (auto path = first;
+                     path != byName.end() && path->first == name && m_Control.AfterPath(); ++path) {
                     if (m_Answers->OutcomeOf(path->second) != Outcome::Open) {
                         continue;
                     }
@@ -546,6 +554,9 @@ void Search::NoteRequestNames(const std::vector<std::string_view>& paths) {
     }
     m_RequestNames.resize(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!m_Control.AfterPath()) {
+            return;  // stopped: no place searches
+        }
         if (m_Answers->OutcomeOf(i) == Outcome::Open) {
             m_RequestNames[i] =
                 m_NameIds.Of(WholeDirectoryNames(m_Requests[i].ownDirectory, relativeTo));
@@ -602,21 +613,26 @@ std::vector<std::size_t> Search::OpenPaths() const {
     return open;
 }
 
-// The paths grouped by their own directory, each group in the paths' order.
+// The paths grouped by their own directory, each group in the paths' order, the groups in
+// the order of their directories. One pass over the paths, which may be millions in one
+// directory, and a sort of the groups alone; a stop leaves the paths after it ungrouped.
 std::vector<std::vector<std::size_t>> Search::GroupByOwnDirectory(
     const std::vector<std::size_t>& paths) const {
-    std::vector<std::size_t> sorted(paths);
-    std::stable_sort(sorted.begin(), sorted.end(), [this](std::size_t a, std::size_t b) {
-        return m_Requests[a].ownDirectory < m_Requests[b].ownDirectory;
-    });
+    std::unordered_map<std::string_view, std::size_t> groupOf;
     std::vector<std::vector<std::size_t>> groups;
-    for (const std::size_t index : sorted) {
-        if (groups.empty() ||
-            m_Requests[groups.back().front()].ownDirectory != m_Requests[index].ownDirectory) {
+    for (const std::size_t index : paths) {
+        if (!m_Control.AfterPath()) {
+            break;
+        }
+        const auto [group, added] = groupOf.emplace(m_Requests[index].ownDirectory, groups.size());
+        if (added) {
             groups.emplace_back();
         }
-        groups.back().push_back(index);
+        groups[group->second].push_back(index);
     }
+    std::sort(groups.begin(), groups.end(), [this](const auto& a, const auto& b) {
+        return m_Requests[a.front()].ownDirectory < m_Requests[b.front()].ownDirectory;
+    });
     return groups;
 }
 

@@ -26,6 +26,11 @@ bool SearchControl::AfterListing() {
         return false;
     }
     ++m_Directories;
+    return Ask();
+}
+
+bool SearchControl::Ask() {
+    m_PathsSinceAsked = 0;
     if (m_Limits.progress != nullptr &&
         m_Limits.progress(m_Limits.progressContext, Progress{m_Directories, m_Settled, m_Total})) {
         m_Stopped = true;
