@@ -288,7 +288,7 @@ TEST(SearchLimits, AsksBetweenThePathsOfOneListing) {
     EXPECT_EQ(listings, 0u) << "stopped before any listing";
     EXPECT_EQ(count(DorvaneOutcome::Stopped), kPaths);
 
-    const Watch inside = run(inTheListing);
+    const Watch inside = run(static_cast<unsigned long>(inTheListing));
     EXPECT_EQ(listings, 1u);
     ASSERT_EQ(inside.seen.size(), inTheListing);
     const std::size_t found = inside.seen.back().Settled;
