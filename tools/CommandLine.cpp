@@ -111,6 +111,26 @@ bool ReadRelinkOption(const std::string& argument, Request& request) {
     return true;
 }
 
+// Reads "flac,ogg" (or ".flac,.ogg") into extensions; false for an empty one, or one that
+// holds a separator.
+bool ReadExtensions(const std::string& value, std::vector<std::string>& extensions) {
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        end = end == std::string::npos ? value.size() : end;
+        std::string extension = value.substr(start, end - start);
+        if (!extension.empty() && extension[0] == '.') {
+            extension.erase(0, 1);
+        }
+        if (extension.empty() || extension.find_first_of("/\\.") != std::string::npos) {
+            return false;
+        }
+        extensions.push_back(extension);
+        start = end + 1;
+    }
+    return true;
+}
+
 // The checks of a --relink run, whose paths are the LISTs, each the parent of its entries.
 // readsStandardInput: "-" stood among them before "--".
 Request RelinkRequest(Request request, bool relink, bool parentGiven, bool readsStandardInput) {
@@ -190,6 +210,18 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             if (request.base.empty()) {
                 return UsageError("option --base needs a DIR");
+            }
+            resolveOptionGiven = true;
+        } else if (argument == "--try-extensions" ||
+                   argument.compare(0, 17, "--try-extensions=") == 0) {
+            std::string value;
+            if (argument.size() > 16) {
+                value = argument.substr(17);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            }
+            if (!ReadExtensions(value, request.tryExtensions)) {
+                return UsageError("option --try-extensions needs EXT[,EXT...], such as flac,ogg");
             }
             resolveOptionGiven = true;
         } else if (argument == "--relink") {
@@ -311,6 +343,11 @@ const char* HelpText() {
            "                     on a share or a network file system, where every\n"
            "                     directory waits on a round trip, more reads in flight\n"
            "                     finish sooner; the answers are the same for every N\n"
+           "  --try-extensions EXT[,EXT...]\n"
+           "                     for a file that changed format: when no place holds a\n"
+           "                     PATH's (or an entry's) own name, look for the name with\n"
+           "                     its last extension replaced by each EXT in turn; the\n"
+           "                     first EXT for which any place holds a file answers\n"
            "  --progress         show the progress line even when standard error is not a\n"
            "                     terminal\n"
            "  --no-progress      never show the progress line\n"

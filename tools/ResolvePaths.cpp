@@ -141,6 +141,12 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
+    std::vector<const char*> extensions;
+    for (const std::string& extension : settings.tryExtensions) {
+        extensions.push_back(extension.c_str());
+    }
+    options.TryExtensions = extensions.data();
+    options.TryExtensionCount = extensions.size();
     if (settings.explain) {
         options.Explain = &ExplanationLog::Record;
         options.ExplainContext = &explanations;

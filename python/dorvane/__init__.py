@@ -157,6 +157,22 @@ def _readers(readers: Optional[int]) -> int:
     return int(readers)
 
 
+def _extensions(try_extensions: Optional[Iterable[str]]) -> List[bytes]:
+    """The extensions for the C interface, encoded as paths are; None is none."""
+    if try_extensions is None:
+        return []
+    if isinstance(try_extensions, (str, bytes)):
+        raise TypeError("try_extensions must be a list of extensions, not one string")
+    extensions = []
+    for extension in try_extensions:
+        if not isinstance(extension, str):
+            raise TypeError(f"an extension must be a str, not {type(extension).__name__}")
+        if not extension.lstrip(".") or "/" in extension or "\\" in extension or "\0" in extension:
+            raise ValueError(f"not an extension: {extension!r}")
+        extensions.append(_encode(extension)[0])
+    return extensions
+
+
 def _raise_for(status: int) -> None:
     """Raises what an error status means; nothing for an answer."""
     if status == E_NOMEM:
@@ -310,6 +326,10 @@ class Resolver:
     network file system where every directory waits on a round trip; None, 0 or 1 start
     none. The answers, the progress calls and the exceptions are the same for any number;
     callbacks still run on the calling thread.
+    ``try_extensions``: None, or extensions (``["flac", "ogg"]``, with or without the dot)
+    for files that changed format: when no place holds a file with a path's own name, the
+    same name with its last extension replaced by each in turn; the first for which any
+    place holds a file answers the path.
 
     Ctrl-C during a call on the main thread stops the search after the directory it is
     reading and raises :class:`SearchInterrupted`, a :class:`KeyboardInterrupt` that holds
@@ -326,9 +346,11 @@ class Resolver:
         progress: Optional[ProgressCallable] = None,
         base: Optional[Path] = None,
         readers: Optional[int] = None,
+        try_extensions: Optional[Iterable[str]] = None,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
         reader_count = _readers(readers)
+        extensions = _extensions(try_extensions)
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
@@ -344,6 +366,12 @@ class Resolver:
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
         _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
         _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))
+        extension_array = (ctypes.c_char_p * max(len(extensions), 1))(*extensions)
+        _raise_for(
+            self._library.dorvane_set_try_extensions(
+                self._handle, extension_array, len(extensions)
+            )
+        )
 
     def resolve(self, path: Path) -> Answer:
         """The file that path stands for, of path's type, or None when there is none.

@@ -115,6 +115,10 @@ def _declare(library: ctypes.CDLL) -> None:
         "dorvane_set_time_limit": (ctypes.c_int, [resolver, ctypes.c_ulong]),
         "dorvane_set_progress": (ctypes.c_int, [resolver, PROGRESS_FUNCTION, ctypes.c_void_p]),
         "dorvane_set_readers": (ctypes.c_int, [resolver, ctypes.c_uint]),
+        "dorvane_set_try_extensions": (
+            ctypes.c_int,
+            [resolver, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t],
+        ),
         "dorvane_resolve": (
             ctypes.c_int,
             [resolver, ctypes.c_char_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char))],

@@ -27,6 +27,7 @@ struct dorvane_resolver {
     dorvane_progress_fn progress = nullptr;
     void* progressUser = nullptr;
     unsigned readers = 0;
+    std::vector<std::string> tryExtensions;
 };
 
 namespace {
@@ -61,6 +62,7 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
     }
     settings.readers = resolver.readers;
     settings.every = every;
+    settings.tryExtensions = resolver.tryExtensions;
     dorvane::RunSearch(settings, paths, answers);
 }
 
@@ -209,6 +211,25 @@ int dorvane_set_readers(dorvane_resolver* resolver, unsigned readers) {
         return DORVANE_E_INVALID;
     }
     resolver->readers = readers;
+    return DORVANE_OK;
+}
+
+int dorvane_set_try_extensions(dorvane_resolver* resolver, const char* const* extensions,
+                               size_t count) {
+    if (resolver == nullptr || (count != 0 && extensions == nullptr)) {
+        return DORVANE_E_INVALID;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (extensions[i] == nullptr) {
+            return DORVANE_E_INVALID;
+        }
+    }
+    try {
+        std::vector<std::string> copied(extensions, extensions + count);
+        resolver->tryExtensions.swap(copied);
+    } catch (...) {
+        return DORVANE_E_NOMEM;
+    }
     return DORVANE_OK;
 }
 

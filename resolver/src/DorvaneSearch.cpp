@@ -90,6 +90,12 @@ void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
     settings.readers = options.Readers;
     settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
     settings.every = every;
+    for (std::size_t i = 0; options.TryExtensions != nullptr && i < options.TryExtensionCount;
+         ++i) {
+        if (options.TryExtensions[i] != nullptr) {
+            settings.tryExtensions.emplace_back(options.TryExtensions[i]);
+        }
+    }
     dorvane::RunSearch(settings, requests, answers);
 }
 

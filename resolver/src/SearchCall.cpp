@@ -3,6 +3,8 @@
 #include <Dorvane/DorvaneSearch.h>
 #include <dorvane.h>
 
+#include "search/OtherExtensions.h"
+
 namespace dorvane {
 
 // The public enumerations are the engine's, number for number.
@@ -23,12 +25,19 @@ static_assert(static_cast<int>(DorvanePlace::OwnDirectory) ==
 void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
                search::Answers& answers) {
     search::SearchControl control(settings.limits, paths.size());
-    search::Search search(settings.parent, control, settings.explainer, settings.readers);
-    search.SetBase(settings.base);
-    if (settings.every != nullptr) {
-        search.ReportEveryCandidate(*settings.every);
+    {
+        search::Search search(settings.parent, control, settings.explainer, settings.readers);
+        search.SetBase(settings.base);
+        if (settings.every != nullptr) {
+            search.ReportEveryCandidate(*settings.every);
+        }
+        search.Run(paths, search::Place::BelowBase, answers);
     }
-    search.Run(paths, search::Place::BelowBase, answers);
+    if (!settings.tryExtensions.empty()) {
+        const search::RoundSettings round{settings.parent, settings.base, settings.readers,
+                                          settings.explainer, settings.every};
+        search::SearchOtherExtensions(round, control, paths, settings.tryExtensions, answers);
+    }
 }
 
 int PublicOutcome(search::Outcome outcome) {

@@ -5,6 +5,7 @@
 // interface): the host's settings in the engine's terms, and the engine's outcomes in the
 // public numbers that DorvaneOutcome and the C statuses share.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct SearchSettings {
     unsigned readers = 0;                    // 0 or 1: the calling thread alone
     search::Explainer* explainer = nullptr;  // null: nobody asks why
     search::CandidateSink* every = nullptr;  // not null: every candidate, told to it
+    // Extensions that stand in for a name's own when no place holds it (OtherExtensions.h).
+    std::vector<std::string> tryExtensions;
 };
 
 // Answers every path through all four places. Throws only what memory running out throws.

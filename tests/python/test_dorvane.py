@@ -155,6 +155,20 @@ def test_resolve_with_a_base(project: pathlib.Path, row: str, path, parent, base
     assert dorvane.Resolver(parent=parent, base=base).resolve(path) == expected, row
 
 
+@pytest.mark.parametrize(
+    "row, path, extensions, expected",
+    rows(
+        ("none: only the own name", "gone/two.wav", None, None),
+        ("the name with another extension", "gone/two.wav", ["mp3", ".txt"], "proj/sub/two.txt"),
+        ("bytes path, bytes answer", b"gone/two.wav", ["txt"], b"proj/sub/two.txt"),
+        ("the own name comes first", "gone/other.dat", ["txt"], "proj/other.dat"),
+    ),
+)
+def test_try_extensions(project: pathlib.Path, row: str, path, extensions, expected) -> None:
+    resolver = dorvane.Resolver(base="proj", try_extensions=extensions)
+    assert resolver.resolve(path) == expected, row
+
+
 def test_names_round_trip_through_the_file_system_encoding(project: pathlib.Path) -> None:
     # A UTF-8 name, and a name that is no UTF-8 at all, which str carries as surrogates.
     for name in [b"caf\xc3\xa9.txt", b"raw\xff.txt"]:
@@ -333,6 +347,10 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("readers in text", lambda: dorvane.Resolver(readers="4"), TypeError),
         ("readers as a float", lambda: dorvane.Resolver(readers=2.0), TypeError),
         ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
+        ("one str for extensions", lambda: dorvane.Resolver(try_extensions="flac"), TypeError),
+        ("bytes among extensions", lambda: dorvane.Resolver(try_extensions=[b"flac"]), TypeError),
+        ("an empty extension", lambda: dorvane.Resolver(try_extensions=["."]), ValueError),
+        ("a separator in one", lambda: dorvane.Resolver(try_extensions=["a/b"]), ValueError),
     ),
 )
 def test_bad_arguments_are_refused(row: str, call, error) -> None:

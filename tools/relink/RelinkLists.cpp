@@ -219,6 +219,12 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
+    std::vector<const char*> extensions;
+    for (const std::string& extension : settings.tryExtensions) {
+        extensions.push_back(extension.c_str());
+    }
+    options.TryExtensions = extensions.data();
+    options.TryExtensionCount = extensions.size();
     std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
     if (settings.timeoutMilliseconds != 0) {
         options.TimeLimitMilliseconds =

@@ -63,12 +63,12 @@ struct DorvaneExplanation {
 // Called for every path found, when it is found.
 typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& explanation);
 
-// The options grew in version 1.2 (Readers, Base). Their type's name in the functions'
-// symbols carries that layout, so that a host built against an older header, whose options
-// are smaller, fails to load with a missing symbol instead of handing the library a shorter
+// The options grew in version 1.2 (Readers, Base) and 1.3 (TryExtensions). Their type's name in the
+// functions' symbols carries that layout, so that a host built against an older header, whose
+// options are smaller, fails to load with a missing symbol instead of handing the library a shorter
 // object than it reads. Such a host is rebuilt against this header; the source stays as it
 // was. (The C interface, <dorvane.h>, keeps its symbols from version to version.)
-inline namespace DorvaneOptionsLayout2 {
+inline namespace DorvaneOptionsLayout3 {
 
 // The options of one search call; nothing is kept between calls. The default sets no limit,
 // watches nothing and starts no thread, so that the search answers as ResolveFile does.
@@ -93,9 +93,17 @@ struct DorvaneSearchOptions {
     // (a bare drive such as "C:" stays the drive's current directory); null or "": none,
     // and the search answers as ResolveFile does. Read during the call only.
     const char* Base = nullptr;
+    // Files that changed format (Album.wav now Album.flac): when no place holds a file
+    // with a path's own name, the same name with its last extension replaced by one of
+    // these counts ("flac" or ".flac"). The first extension, in this order, for which any
+    // place holds a file answers the path; among its files the choice is as usual. A name
+    // without an extension is not renamed. TryExtensionCount strings, read during the call
+    // only; none by default. Since 1.3.
+    const char* const* TryExtensions = nullptr;
+    std::size_t TryExtensionCount = 0;
 };
 
-}  // namespace DorvaneOptionsLayout2
+}  // namespace DorvaneOptionsLayout3
 
 // The most listings that readers hold, read or being read, ahead of the search.
 constexpr unsigned DorvaneReadAheadWindow = 256;
