@@ -156,16 +156,17 @@ public:
         if (m_Text.substr(0, 3) == "\xEF\xBB\xBF") {
             m_At = 3;
         }
+        // The declaration first: one of another encoding is refused as such.
+        if (m_Text.substr(m_At, 5) == "<?xml" && m_At + 5 < m_Text.size() &&
+            IsSpace(m_Text[m_At + 5]) && !Declaration()) {
+            return false;
+        }
         for (std::size_t i = m_At; i < m_Text.size();) {
             const std::size_t length = CharacterLength(m_Text, i);
             if (length == 0) {
                 return Fail(i, "a byte that is not UTF-8 text (or a character XML forbids)");
             }
             i += length;
-        }
-        if (m_Text.substr(m_At, 5) == "<?xml" && m_At + 5 < m_Text.size() &&
-            IsSpace(m_Text[m_At + 5]) && !Declaration()) {
-            return false;
         }
         bool rootSeen = false;
         while (m_At < m_Text.size()) {
