@@ -311,9 +311,9 @@ private:
         const std::string_view raw = m_Text.substr(start, end - start);
         m_At = end;
         if (!inside) {
-            for (const char c : raw) {
-                if (!IsSpace(c)) {
-                    return Fail(start, "text outside the root element");
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                if (!IsSpace(raw[i])) {
+                    return Fail(start + i, "text outside the root element");
                 }
             }
             return true;

@@ -151,7 +151,9 @@ private:
         } else if (DecodeUriReference(reference, entry.path, entry.form.uri) &&
                    !entry.path.empty() && !element.base.foreign) {
             entry.form.spelling = PathSpelling::UriReference;
-            entry.directory = element.base.directory;
+            if (entry.path[0] != '/') {
+                entry.directory = element.base.directory;
+            }
         } else {
             entry.kept = true;
         }
