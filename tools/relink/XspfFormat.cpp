@@ -191,10 +191,28 @@ public:
         if (!IsXmlText(text)) {
             return false;  // bytes that are not UTF-8 would break the document
         }
+        // The reader trims the text: spaces at its ends are written as references.
         if (!entry.form.xmlText) {
-            return text.find("]]>") == std::string::npos;  // inside CDATA
+            return text.find("]]>") == std::string::npos &&  // inside CDATA
+                   (text.empty() || (!IsSpace(text.front()) && !IsSpace(text.back())));
         }
-        text = EscapeXml(text, '\0');
+        std::size_t first = 0;
+        while (first < text.size() && IsSpace(text[first])) {
+            ++first;
+        }
+        std::size_t end = text.size();
+        while (end > first && IsSpace(text[end - 1])) {
+            --end;
+        }
+        std::string escaped;
+        for (std::size_t i = 0; i < first; ++i) {
+            escaped += "&#" + std::to_string(static_cast<int>(text[i])) + ";";
+        }
+        escaped += EscapeXml(std::string_view(text).substr(first, end - first), '\0');
+        for (std::size_t i = end; i < text.size(); ++i) {
+            escaped += "&#" + std::to_string(static_cast<int>(text[i])) + ";";
+        }
+        text = std::move(escaped);
         return true;
     }
 };
