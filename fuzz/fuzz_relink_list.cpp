@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ApplyChanges(content, {}) == content && ApplyChanges(content, same) == content,
           "a list without changes is written back byte for byte", {{"list", content}});
 
-    // Every entry spelt again from the path it names.
+    // Every entry spelt again from the path it names; the repair never writes one that
+    // names no file (a zero byte in it), nor one its form cannot spell.
     std::vector<TextChange> spelt;
-    std::vector<const FormatEntry*> rewritten;
     for (const FormatEntry& entry : entries) {
         std::string text;
-        if (!entry.kept && format.Write(entry, entry.path, text)) {
+        if (!entry.kept && entry.path.find('\0') == std::string::npos &&
+            format.Write(entry, entry.path, text)) {
             spelt.push_back({entry.start, entry.length, text});
-            rewritten.push_back(&entry);
         }
     }
     const std::string again = ApplyChanges(content, spelt);

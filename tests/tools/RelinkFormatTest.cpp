@@ -124,6 +124,9 @@ TEST(RelinkFormats, ANewPathIsSpeltInTheEntrysForm) {
     const Row rows[] = {
         {"PLS: the path as it is", "a.pls", "[playlist]\nFile1=a.mp3\n", "b/c d.mp3", "b/c d.mp3"},
         {"M3U: a line end cannot be written", "a.m3u", "a.mp3\n", "b\nc.mp3", "(refused)"},
+        {"M3U: a space at an end would be trimmed away", "a.m3u", "a.mp3\n", "b.mp3 ", "(refused)"},
+        {"M3U: a file URI with raw spaces escapes those at its ends", "a.m3u",
+         "file:///m/a b.mp3\n", "/m/c d ", "file:///m/c d%20"},
         {"CUE: a bare name with spaces is quoted", "a.cue", "FILE a.wav WAVE\n", "b c.flac",
          "\"b c.flac\""},
         {"CUE: a quote cannot be written", "a.cue", "FILE \"a.wav\" WAVE\n", "b\".wav",

@@ -92,10 +92,12 @@ void AppendEscaped(std::string& uri, std::string_view path, const FileUriForm& f
         const auto byte = static_cast<unsigned char>(c);
         // A drive's colon (C:/x) cannot be taken for a scheme's, which has two letters.
         const bool schemeColon = guardScheme && firstPart && c == ':' && i != 1;
+        // A list trims the spaces around an entry: those of the path's ends are escaped.
+        const bool endSpace = c == ' ' && (i == 0 || i + 1 == path.size());
         if (c == '\\' || c == '/') {
             uri += '/';
             firstPart = false;
-        } else if (KeptAsItIs(byte, form) && !schemeColon) {
+        } else if (KeptAsItIs(byte, form) && !schemeColon && !endSpace) {
             uri += c;
         } else {
             uri += '%';

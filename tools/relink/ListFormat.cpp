@@ -122,6 +122,12 @@ std::string SpellPath(const FormatEntry& entry, std::string_view path) {
     return text;
 }
 
+bool FitsALine(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return text.find_first_of("\r\n") == std::string_view::npos &&
+           (text.empty() || (!blank(text.front()) && !blank(text.back())));
+}
+
 std::size_t LineOf(std::string_view content, std::size_t position) {
     std::size_t line = 1;
     for (std::size_t i = 0; i < position && i < content.size(); ++i) {

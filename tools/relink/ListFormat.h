@@ -105,6 +105,10 @@ void ReadPathText(std::string_view text, bool utf8, FormatEntry& entry);
 // path spelt in entry's spelling (and with "\" where the entry had them).
 std::string SpellPath(const FormatEntry& entry, std::string_view path);
 
+// True for text that a line can hold as an entry: no line end in it, and no space or tab
+// at its ends, which the reader would take for the line's and trim.
+bool FitsALine(std::string_view text);
+
 // The line of position in content, counted from 1 (LF, CRLF and CR each end one).
 std::size_t LineOf(std::string_view content, std::size_t position);
 

@@ -52,7 +52,7 @@ public:
 
     bool Write(const FormatEntry& entry, std::string_view path, std::string& text) const override {
         text = SpellPath(entry, path);
-        return text.find_first_of("\r\n") == std::string::npos;
+        return FitsALine(text);
     }
 
 private:
