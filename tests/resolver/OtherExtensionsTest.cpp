@@ -153,6 +153,13 @@ TEST(OtherExtensions, ABatchKeepsEachPathsIndexAndCount) {
     EXPECT_EQ(answers[3].path, tree.Path("music/Three.wav"));
     EXPECT_EQ(watch.total, paths.size());
     EXPECT_LE(watch.mostSettled, paths.size());
+    // Readers list ahead in every round; the answers are the same.
+    options.Readers = 4;
+    const std::vector<Answer> withReaders = Resolve(paths, "", options);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(withReaders[i].path, answers[i].path) << i;
+        EXPECT_EQ(withReaders[i].outcome, answers[i].outcome) << i;
+    }
 
     CDorvane resolver;
     std::vector<CVeskString> requests;
