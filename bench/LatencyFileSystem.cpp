@@ -5,7 +5,9 @@
 // a round trip, which is what the read-ahead of the search is measured against.
 //
 // Requests are served by up to kMaxThreads threads at once, so that parallel reads wait in
-// parallel. The program runs in the foreground until it is unmounted (fusermount3 -u), gets
+// parallel: more than a search's most readers and fd's most threads together, so that the
+// file system itself never limits the reads in flight it measures. N may have decimals
+// (0.1). The program runs in the foreground until it is unmounted (fusermount3 -u), gets
 // SIGINT, SIGTERM or SIGHUP, or the process that started it ends; it unmounts on every one
 // of these. At the end it prints on standard error how many requests it served and how many
 // it served at once at the most. --log FILE writes one line a request: the microseconds
@@ -38,7 +40,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kKeepNamesSeconds = 30.0;
-constexpr unsigned kMaxThreads = 64;
+constexpr unsigned kMaxThreads = 1024;
 
 // What every request shares: the source directory, the delay, and the counts and log.
 struct Share {
@@ -241,7 +243,7 @@ fuse_operations Operations() {
 }
 
 struct Arguments {
-    long latencyMilliseconds = 1;
+    double latencyMilliseconds = 1;
     const char* log = nullptr;
     const char* source = nullptr;
     const char* mountPoint = nullptr;
@@ -252,8 +254,9 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     for (; at + 1 < argc && argv[at][0] == '-'; at += 2) {
         if (std::strcmp(argv[at], "--latency-ms") == 0) {
             char* end = nullptr;
-            arguments.latencyMilliseconds = std::strtol(argv[at + 1], &end, 10);
-            if (*end != '\0' || arguments.latencyMilliseconds < 0) {
+            arguments.latencyMilliseconds = std::strtod(argv[at + 1], &end);
+            if (end == argv[at + 1] || *end != '\0' || !(arguments.latencyMilliseconds >= 0) ||
+                arguments.latencyMilliseconds > 60000) {
                 return false;
             }
         } else if (std::strcmp(argv[at], "--log") == 0) {
@@ -324,7 +327,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Share share;
-    share.latency = std::chrono::milliseconds(arguments.latencyMilliseconds);
+    share.latency = std::chrono::microseconds(
+        static_cast<std::int64_t>(arguments.latencyMilliseconds * 1000.0 + 0.5));
     share.sourceDirectory = open(arguments.source, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (share.sourceDirectory < 0) {
         std::fprintf(stderr, "dorvane-latency-fs: %s: %s\n", arguments.source,

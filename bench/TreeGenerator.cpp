@@ -10,6 +10,14 @@
 //   share   2,800 directories (fan-out 7, depth 4) and 28,000 such files, report.txt* in the
 //           last depth-4 directory of the walk: the tree bench/run serves through the
 //           latency file system, where every directory costs round trips.
+//   library a music library and a source tree whose names repeat as real ones do (every
+//           album has cover.jpg and folder.jpg, tracks such as "01 Intro.mp3" recur,
+//           albums named "Live" or "Gold" recur, every project has Makefile, Makefile.in,
+//           README, README.md), as it lies after a move: the artists went into letter
+//           folders (Music/A/Abba/Gold/) and the whole tree to another root. Beside the
+//           root, moved.m3u names 1,000 of its files as they were before the move
+//           (/gone/ann/Music/Abba/Gold/cover.jpg), and moved.expected the same files
+//           where they are now, line for line.
 //
 // The same seed gives the same names and the same shape. DIRECTORY receives the tree
 // (built under DIRECTORY.partial and renamed when complete) and a file tree.info that
@@ -154,6 +162,108 @@ Summary BuildFlat(Dice& dice, const fs::path& root) {
     return Summary{0, kFlatFiles + 1, fs::path()};
 }
 
+// The library kind: names that repeat, a move, and the list that names files as they were.
+namespace library {
+
+const char* const kArtistWords[] = {"Blue",  "Red",    "Night", "Silver", "Echo", "Paper",
+                                    "Stone", "Velvet", "Neon",  "Quiet",  "Wild", "Golden"};
+const char* const kArtistNouns[] = {"Foxes",  "Lights", "Rivers", "Owls",   "Machines",
+                                    "Hearts", "Tigers", "Clouds", "Saints", "Giants"};
+const char* const kAlbums[] = {"Live",          "Gold",      "First",    "Demos",
+                               "Greatest Hits", "Unplugged", "Sessions", "B-Sides"};
+const char* const kTitles[] = {"Intro", "Home", "Outro", "Interlude", "Reprise", "Hello",
+                               "Run",   "Stay", "Alone", "Tonight",   "Rain",    "Fire"};
+const char* const kAlbumFiles[] = {"cover.jpg", "folder.jpg", "album.nfo"};
+const char* const kProjectFiles[] = {"Makefile",  "Makefile.in",    "Makefile.am", "README",
+                                     "README.md", "CMakeLists.txt", "COPYING"};
+
+constexpr int kArtists = 600;
+constexpr int kProjects = 120;
+constexpr std::size_t kReferences = 1000;
+constexpr const char* kOldMusic = "/gone/ann/Music/";
+constexpr const char* kOldSource = "/gone/ann/src/";
+
+// One file of the tree: where it was before the move, and where it is now (relative to
+// the root).
+struct Moved {
+    std::string before;
+    std::string now;
+};
+
+void Add(std::vector<Moved>& files, const fs::path& root, const std::string& before,
+         const std::string& now) {
+    fs::create_directories((root / now).parent_path());
+    WriteEmptyFile(root / now);
+    files.push_back(Moved{before, now});
+}
+
+Summary Build(Dice& dice, const fs::path& root) {
+    std::vector<Moved> files;
+    for (int artist = 0; artist < kArtists; ++artist) {
+        const std::string name = std::string(dice.Pick(kArtistWords)) + " " +
+                                 dice.Pick(kArtistNouns) + " " + std::to_string(artist);
+        const std::string bucket(1, name[0]);
+        const std::uint64_t albums = 1 + dice.Below(4);
+        for (std::uint64_t a = 0; a < albums; ++a) {
+            const std::string album = kAlbums[(artist + a * 3) % 8];
+            // Some albums have discs, a level of their own.
+            const std::string disc =
+                dice.Below(6) == 0 ? "Disc " + std::to_string(1 + a) + "/" : "";
+            const std::string place = name + "/" + album + "/" + disc;
+            for (const char* file : kAlbumFiles) {
+                Add(files, root, kOldMusic + place + file, "Music/" + bucket + "/" + place + file);
+            }
+            const std::uint64_t tracks = 6 + dice.Below(7);
+            for (std::uint64_t t = 0; t < tracks; ++t) {
+                const std::string number = (t < 9 ? "0" : "") + std::to_string(t + 1);
+                const std::string track = number + " " + dice.Pick(kTitles) + ".mp3";
+                if (fs::exists(root / ("Music/" + bucket + "/" + place + track))) {
+                    continue;
+                }
+                Add(files, root, kOldMusic + place + track,
+                    "Music/" + bucket + "/" + place + track);
+            }
+        }
+    }
+    for (int project = 0; project < kProjects; ++project) {
+        const std::string name = "project" + std::to_string(project) + "/";
+        for (const char* directory : {"", "src/", "doc/", "tests/", "lib/"}) {
+            if (*directory != '\0' && dice.Below(2) == 0) {
+                continue;
+            }
+            for (const char* file : kProjectFiles) {
+                if (dice.Below(3) == 0) {
+                    continue;
+                }
+                const std::string place = name + directory + file;
+                Add(files, root, kOldSource + place, "src/" + place);
+            }
+        }
+    }
+    // The list names files in a seeded order, each once.
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    for (std::size_t i = order.size(); i > 1; --i) {
+        std::swap(order[i - 1], order[dice.Below(i)]);
+    }
+    std::ofstream list(root.parent_path() / "moved.m3u", std::ios::binary);
+    std::ofstream expected(root.parent_path() / "moved.expected", std::ios::binary);
+    for (std::size_t i = 0; i < kReferences && i < order.size(); ++i) {
+        list << files[order[i]].before << "\n";
+        expected << files[order[i]].now << "\n";
+    }
+    std::ofstream(root / "index.lst") << "the parent file of the benchmark requests\n";
+    std::uint64_t directories = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        directories += entry.is_directory() ? 1 : 0;
+    }
+    return Summary{directories, files.size() + 1, fs::path()};
+}
+
+}  // namespace library
+
 std::string Stamp(const std::string& kind, std::uint64_t seed) {
     return "kind=" + kind + "\nseed=" + std::to_string(seed) + "\n";
 }
@@ -170,14 +280,16 @@ bool IsComplete(const fs::path& directory, const std::string& stamp) {
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
         std::fprintf(stderr,
-                     "usage: dorvane-bench-tree tree|wide|flat|tree10|share DIRECTORY [SEED]\n");
+                     "usage: dorvane-bench-tree tree|wide|flat|tree10|share|library DIRECTORY "
+                     "[SEED]\n");
         return 2;
     }
     const std::string kind = argv[1];
     const fs::path target = fs::absolute(argv[2]);
     const std::uint64_t seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 20240611u;
     const std::string stamp = Stamp(kind, seed);
-    if (kind != "tree" && kind != "wide" && kind != "flat" && kind != "tree10" && kind != "share") {
+    if (kind != "tree" && kind != "wide" && kind != "flat" && kind != "tree10" && kind != "share" &&
+        kind != "library") {
         std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
         return 2;
     }
@@ -195,6 +307,8 @@ int main(int argc, char** argv) {
             summary = BuildWide(dice, partial / "root");
         } else if (kind == "flat") {
             summary = BuildFlat(dice, partial / "root");
+        } else if (kind == "library") {
+            summary = library::Build(dice, partial / "root");
         } else if (kind == "share") {
             summary = BuildTrees(dice, partial / "root", kShareTree, 1);
         } else {

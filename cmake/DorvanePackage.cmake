@@ -3,17 +3,20 @@
 #   target_link_libraries(host PRIVATE Dorvane::Dorvane)
 include(CMakePackageConfigHelpers)
 
+# Components, which the packages split by: libs (what a program loads), dev (what a host
+# is built with).
 install(TARGETS VeskUtility Dorvane
     EXPORT DorvaneTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT libs
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libs NAMELINK_COMPONENT dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(DORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Dorvane)
 install(EXPORT DorvaneTargets
     NAMESPACE Dorvane::
-    DESTINATION ${DORVANE_CMAKE_DIR})
+    DESTINATION ${DORVANE_CMAKE_DIR}
+    COMPONENT dev)
 
 configure_package_config_file(
     ${PROJECT_SOURCE_DIR}/cmake/DorvaneConfig.cmake.in
@@ -25,7 +28,8 @@ write_basic_package_version_file(
 install(FILES
     ${PROJECT_BINARY_DIR}/DorvaneConfig.cmake
     ${PROJECT_BINARY_DIR}/DorvaneConfigVersion.cmake
-    DESTINATION ${DORVANE_CMAKE_DIR})
+    DESTINATION ${DORVANE_CMAKE_DIR}
+    COMPONENT dev)
 
 # The same for pkg-config: dorvane.pc, which requires veskutility.pc. The prefix is
 # taken from where the files lie, so that they hold wherever the tree is installed
@@ -45,5 +49,6 @@ endif()
 foreach(module dorvane veskutility)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/${module}.pc.in
         ${PROJECT_BINARY_DIR}/${module}.pc @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/${module}.pc DESTINATION ${DORVANE_PKGCONFIG_DIR})
+    install(FILES ${PROJECT_BINARY_DIR}/${module}.pc DESTINATION ${DORVANE_PKGCONFIG_DIR}
+        COMPONENT dev)
 endforeach()

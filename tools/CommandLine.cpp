@@ -67,8 +67,12 @@ bool ReadTimeout(const std::string& text, unsigned long& milliseconds) {
     return true;
 }
 
-// Reads a whole number of jobs from 1 to kMostJobs.
+// Reads "auto" or a whole number of jobs from 1 to kMostJobs.
 bool ReadJobs(const std::string& text, unsigned& jobs) {
+    if (text == "auto") {
+        jobs = kAutomaticJobs;
+        return true;
+    }
     if (text.empty() || text.size() > 3) {
         return false;
     }
@@ -248,9 +252,23 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
                 value = arguments[++i];
             }
             if (!ReadJobs(value, request.jobs)) {
-                return UsageError("--jobs needs N from 1 to " + std::to_string(kMostJobs) +
+                return UsageError("--jobs needs auto or N from 1 to " + std::to_string(kMostJobs) +
                                   ", not \"" + value + "\"");
             }
+            resolveOptionGiven = true;
+        } else if (argument == "--choose" || argument.compare(0, 9, "--choose=") == 0) {
+            std::string value;
+            if (argument.size() > 8) {
+                value = argument.substr(9);
+            } else if (i + 1 == arguments.size()) {
+                return UsageError("option --choose needs closest or first");
+            } else {
+                value = arguments[++i];
+            }
+            if (value != "closest" && value != "first") {
+                return UsageError("--choose takes closest or first, not \"" + value + "\"");
+            }
+            request.closest = value == "closest";
             resolveOptionGiven = true;
         } else if (argument == "--json") {
             request.json = true;
@@ -316,7 +334,10 @@ const char* HelpText() {
            "directory below the parent's (or else the PATH's own) directory. In each place\n"
            "the file itself and its numbered versions count, names compared without regard\n"
            "to case, and the highest version wins: table.dat.3 beats table.dat.1 and\n"
-           "table.dat.\n"
+           "table.dat. Where several places hold the file (cover.jpg, README), the one\n"
+           "whose directory keeps the most of the PATH's directory names is taken: for\n"
+           "/home/ann/Old/Music/Artist/Album/01 Intro.mp3, .../Music/A/Artist/Album/ rather\n"
+           "than .../Music/B/Band/Album/.\n"
            "\n"
            "  --parent FILE      the parent file, in whose directory names are resolved;\n"
            "                     a bare name is the file in the current directory\n"
@@ -331,18 +352,32 @@ const char* HelpText() {
            "                     PATH (see below), and no line for a PATH on standard error\n"
            "  --all              write every file that could stand for each PATH, one a\n"
            "                     line, the answer first: one for each directory that holds\n"
-           "                     one, in the order they are tried, searching every place\n"
-           "                     and the whole tree; with --json, in an \"all\" array\n"
+           "                     one, best first (with --choose first, in the order they\n"
+           "                     are tried), searching every place and the whole tree;\n"
+           "                     with --json, in an \"all\" array\n"
            "  --explain          for each PATH found, show on standard error the place that\n"
            "                     answered and every file that stood for the PATH there with\n"
-           "                     the version it was read as, the chosen one marked\n"
+           "                     the version it was read as, the chosen one marked; with\n"
+           "                     closest, every candidate with its score, best first\n"
+           "  --choose closest|first\n"
+           "                     which file answers where several could: closest (the\n"
+           "                     default) searches every place and the whole tree and takes\n"
+           "                     the file whose directory keeps the most of the PATH's\n"
+           "                     directory names in order, then the one with the fewest\n"
+           "                     names of its own beyond those; only NAME.DIGITS is a\n"
+           "                     version of NAME, and NAME spelled exactly beats its case\n"
+           "                     variants. first takes the first place that holds the file\n"
+           "                     and the first directory below the base, as the library's\n"
+           "                     ResolveFile does, any last extension read as a version\n"
            "  --timeout SECONDS  stop searching SECONDS after the start (decimals allowed,\n"
            "                     rounded up to milliseconds; above 0, at most 4294967);\n"
            "                     what was not settled by then is reported as stopped\n"
-           "  -j, --jobs N       list up to N directories at once (default 4; 1 to 256):\n"
-           "                     on a share or a network file system, where every\n"
-           "                     directory waits on a round trip, more reads in flight\n"
-           "                     finish sooner; the answers are the same for every N\n"
+           "  -j, --jobs auto|N  list up to N directories at once (1 to 256): on a share\n"
+           "                     or a network file system, where every directory waits\n"
+           "                     on a round trip, more reads in flight finish sooner;\n"
+           "                     auto, the default, adds reads while they make listings\n"
+           "                     arrive faster and keeps few on a local disk; the\n"
+           "                     answers are the same for every N\n"
            "  --try-extensions EXT[,EXT...]\n"
            "                     for a file that changed format: when no place holds a\n"
            "                     PATH's (or an entry's) own name, look for the name with\n"
@@ -357,7 +392,9 @@ const char* HelpText() {
            "  --backup[=SUFFIX]  with --relink: keep the original beside the LIST as LIST~\n"
            "                     (or LIST and SUFFIX)\n"
            "  --unique           with --relink: leave an entry that more than one directory\n"
-           "                     could answer as it is, and report it with every candidate\n"
+           "                     could answer equally well as it is, and report it with\n"
+           "                     those candidates (with --choose first: any entry that\n"
+           "                     more than one directory could answer, with every one)\n"
            "  --dry-run          with --relink: write nothing, show each line that would\n"
            "                     change as LIST:LINE: - OLD and LIST:LINE: + NEW\n"
            "  --demo             resolve a few stale paths in a temporary folder, showing\n"

@@ -9,9 +9,11 @@ namespace dorvane::tool {
 // Whether the progress line is drawn: when standard error is a terminal, or as forced.
 enum class ProgressLineMode { WhenTerminal, Always, Never };
 
-// How many directories the tool lists at once unless told otherwise: a few reads in flight
-// cost nothing on a local disk and hide most of the waiting on a share.
-inline constexpr unsigned kDefaultJobs = 4;
+// --jobs auto: the search finds how many directories to list at once, none beyond the one
+// it needs on a local disk, as many as pay on a share. It is the default: nobody knows the
+// round trip of their storage. (The library's value for it, DorvaneAutomaticReaders.)
+inline constexpr unsigned kAutomaticJobs = ~0u;
+inline constexpr unsigned kDefaultJobs = kAutomaticJobs;
 // The most --jobs accepts.
 inline constexpr unsigned kMostJobs = 256;
 
@@ -25,8 +27,9 @@ struct Request {
     bool json = false;                      // one JSON object a line for every path
     bool explain = false;                   // why each path found was found where it was
     bool all = false;                       // every candidate of each path, the answer first
+    bool closest = true;                    // --choose closest (else first)
     unsigned long timeoutMilliseconds = 0;  // for the whole run; 0: none
-    unsigned jobs = kDefaultJobs;           // directories listed at once
+    unsigned jobs = kDefaultJobs;           // directories listed at once, or kAutomaticJobs
     ProgressLineMode progress = ProgressLineMode::WhenTerminal;
     std::vector<std::string> tryExtensions;  // for a name no place holds, in this order
     std::string problem;                     // Mode::UsageError only: what was wrong, one line

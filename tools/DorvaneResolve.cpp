@@ -29,6 +29,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
     settings.json = request.json;
     settings.explain = request.explain;
     settings.all = request.all;
+    settings.closest = request.closest;
     settings.progressLine = request.progress == ProgressLineMode::Always ||
                             (request.progress == ProgressLineMode::WhenTerminal &&
                              dorvane::tool::platform::StandardErrorIsTerminal());
@@ -48,6 +49,7 @@ dorvane::tool::RelinkSettings RelinkSettingsFor(const Request& request,
     settings.tryExtensions = request.tryExtensions;
     settings.dryRun = request.dryRun;
     settings.unique = request.unique;
+    settings.closest = search.closest;
     settings.json = request.json;
     settings.backupSuffix = request.backupSuffix;
     settings.progressLine = search.progressLine;

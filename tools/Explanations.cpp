@@ -49,7 +49,8 @@ void ExplanationLog::Record(void* context, const DorvaneExplanation& explanation
     }
 }
 
-void ExplanationLog::Write(std::FILE* stream, std::size_t index, std::string_view request) const {
+void ExplanationLog::Write(std::FILE* stream, std::size_t index, std::string_view request,
+                           const std::vector<ScoredFile>* scored) const {
     const Explanation& explanation = m_Explanations[index];
     if (!explanation.kept) {
         return;
@@ -72,6 +73,22 @@ void ExplanationLog::Write(std::FILE* stream, std::size_t index, std::string_vie
         block +=
             candidate.hasVersion ? "version " + std::to_string(candidate.version) : "no version";
         block += candidate.readable ? "\n" : ", cannot be read\n";
+    }
+    if (scored != nullptr) {
+        std::vector<std::string> scores;
+        std::size_t scoreWidth = 0;
+        for (const ScoredFile& file : *scored) {
+            scores.push_back(std::to_string(file.kept) + " kept, " + std::to_string(file.beyond) +
+                             " beyond");
+            scoreWidth = std::max(scoreWidth, scores.back().size());
+        }
+        for (std::size_t i = 0; i < scored->size(); ++i) {
+            block += i == 0 ? "  score      " : "             ";
+            block += scores[i];
+            block.append(scoreWidth - scores[i].size() + 2, ' ');
+            block += (*scored)[i].path;
+            block += '\n';
+        }
     }
     // In one piece, and out before the result that follows on the other stream.
     std::fwrite(block.data(), 1, block.size(), stream);

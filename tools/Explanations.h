@@ -11,6 +11,14 @@
 
 namespace dorvane::tool {
 
+// A file that could stand for a path, with how close its directory lies to the path's
+// own (DorvaneCandidateFile's figures).
+struct ScoredFile {
+    std::string path;
+    std::size_t kept = 0;    // the path's directory names its directory keeps, in order
+    std::size_t beyond = 0;  // its directory's own names beyond those
+};
+
 // Why each path found was found where it was, as the search told it. The search tells it
 // when a path is found, place by place; the log keeps it until the path's result is
 // written, so that the explanations come in the order of the paths. A block, for the
@@ -24,7 +32,12 @@ namespace dorvane::tool {
 //     chosen     table.dat.3  version 3
 //
 // The candidates are the files that stood for the path in the directory that answered,
-// in the directory's order; a name without an extension has "no version".
+// in the directory's order; a name without an extension has "no version". Under the
+// closest choice the block ends with every file that could stand for the path, best
+// first, with its score:
+//
+//     score      5 kept, 1 beyond  /p/Music/A/Artist/Album/01 Intro.mp3
+//                4 kept, 2 beyond  /p/Music/B/Band/Album/01 Intro.mp3
 class ExplanationLog {
 public:
     // count: the paths of the search.
@@ -34,8 +47,10 @@ public:
     // the log. Throws nothing; when memory runs out, that path goes unexplained.
     static void Record(void* context, const DorvaneExplanation& explanation);
 
-    // Writes the block of path index, when one was kept; request is the path as given.
-    void Write(std::FILE* stream, std::size_t index, std::string_view request) const;
+    // Writes the block of path index, when one was kept; request is the path as given,
+    // scored (may be null) the path's candidates with their scores, best first.
+    void Write(std::FILE* stream, std::size_t index, std::string_view request,
+               const std::vector<ScoredFile>* scored) const;
 
 private:
     struct Candidate {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ExitStatus.h"
 #include "Explanations.h"
 #include "InputLines.h"
@@ -20,17 +21,21 @@
 
 namespace dorvane::tool {
 
+static_assert(kAutomaticJobs == DorvaneAutomaticReaders, "--jobs auto is the library's value");
+
 namespace {
 
-// The files that stood for each path of a batch, the answer first (--all).
+// The files that stood for each path of a batch, the answer first (--all, and --explain
+// under the closest choice).
 struct CandidateLists {
-    std::vector<std::vector<std::string>> files;  // one list a path of the batch
-    bool complete = true;                         // false when memory ran out keeping one
+    std::vector<std::vector<ScoredFile>> files;  // one list a path of the batch
+    bool complete = true;                        // false when memory ran out keeping one
 
     static void Add(void* context, const DorvaneCandidateFile& candidate) {
         auto* lists = static_cast<CandidateLists*>(context);
         try {
-            lists->files[candidate.Index].emplace_back(candidate.Path);
+            lists->files[candidate.Index].push_back(
+                ScoredFile{candidate.Path, candidate.Kept, candidate.Beyond});
         } catch (...) {  // nothing may leave a callback
             lists->complete = false;
         }
@@ -60,7 +65,7 @@ void WriteLine(std::FILE* stream, std::string_view text, std::string& line) {
 // The result of one path as one JSON line on out; with all (--all), every candidate of the
 // path in its "all" array.
 void WriteJsonResult(std::FILE* out, std::string_view request, DorvaneOutcome outcome,
-                     std::string_view found, const std::vector<std::string>* all,
+                     std::string_view found, const std::vector<ScoredFile>* all,
                      std::string& line) {
     line.assign("{\"request\":");
     AppendJsonString(line, request);
@@ -79,7 +84,7 @@ void WriteJsonResult(std::FILE* out, std::string_view request, DorvaneOutcome ou
         line += ",\"all\":[";
         for (std::size_t i = 0; i < all->size(); ++i) {
             line += i == 0 ? "" : ",";
-            AppendJsonString(line, (*all)[i]);
+            AppendJsonString(line, (*all)[i].path);
         }
         line += ']';
     }
@@ -91,11 +96,11 @@ void WriteJsonResult(std::FILE* out, std::string_view request, DorvaneOutcome ou
 // err; with all (--all), every candidate of the path as a line on out first. Each line
 // goes out in one piece.
 void WriteTextResult(ResultStreams streams, std::string_view request, DorvaneOutcome outcome,
-                     std::string_view found, const std::vector<std::string>* all,
+                     std::string_view found, const std::vector<ScoredFile>* all,
                      std::string& line) {
     if (all != nullptr) {
-        for (const std::string& file : *all) {
-            WriteLine(streams.out, file, line);
+        for (const ScoredFile& file : *all) {
+            WriteLine(streams.out, file.path, line);
         }
     } else if (outcome == DorvaneOutcome::Found) {
         WriteLine(streams.out, found, line);
@@ -141,6 +146,7 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
+    options.Choice = settings.closest ? DorvaneChoice::Closest : DorvaneChoice::First;
     std::vector<const char*> extensions;
     for (const std::string& extension : settings.tryExtensions) {
         extensions.push_back(extension.c_str());
@@ -153,7 +159,9 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     }
     std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::NotFound);
     CandidateLists candidates;
-    CandidateLists* all = settings.all ? &candidates : nullptr;
+    // The closest choice explains itself with every candidate's score.
+    const bool scored = settings.explain && settings.closest;
+    CandidateLists* all = settings.all || scored ? &candidates : nullptr;
     bool searched = true;
     if (settings.timeoutMilliseconds != 0) {
         options.TimeLimitMilliseconds =
@@ -178,13 +186,13 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     bool anyNotFound = false;
     bool anyStopped = false;
     std::string line;
-    const std::vector<std::string> none;
+    const std::vector<ScoredFile> none;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::size_t b = inBatch[i];
         const DorvaneOutcome outcome = b != SIZE_MAX ? outcomes[b] : DorvaneOutcome::NotFound;
         anyNotFound = anyNotFound || outcome == DorvaneOutcome::NotFound;
         anyStopped = anyStopped || outcome == DorvaneOutcome::Stopped;
-        const std::vector<std::string>* pathsAll = nullptr;
+        const std::vector<ScoredFile>* pathsAll = nullptr;
         if (all != nullptr) {
             pathsAll = b != SIZE_MAX && !all->files.empty() ? &all->files[b] : &none;
         }
@@ -192,17 +200,18 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
         if (outcome == DorvaneOutcome::Found) {
             found =
                 pathsAll != nullptr
-                    ? std::string_view(pathsAll->front())
+                    ? std::string_view(pathsAll->front().path)
                     : std::string_view(batch[b], static_cast<std::size_t>(batch[b].GetLength()));
             if (settings.explain) {
                 std::fflush(streams.out);  // as for the lines of paths not found
-                explanations.Write(streams.err, b, paths[i]);
+                explanations.Write(streams.err, b, paths[i], scored ? pathsAll : nullptr);
             }
         }
+        const std::vector<ScoredFile>* listed = settings.all ? pathsAll : nullptr;
         if (settings.json) {
-            WriteJsonResult(streams.out, paths[i], outcome, found, pathsAll, line);
+            WriteJsonResult(streams.out, paths[i], outcome, found, listed, line);
         } else {
-            WriteTextResult(streams, paths[i], outcome, found, pathsAll, line);
+            WriteTextResult(streams, paths[i], outcome, found, listed, line);
         }
     }
     const bool written = AllWritten(streams.out, streams.err, "the results");

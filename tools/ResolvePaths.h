@@ -26,6 +26,7 @@ struct ResolveSettings {
     bool json = false;                             // JSON lines (JsonText.h) instead of text
     bool explain = false;                          // an explanation before each path found
     bool all = false;                              // every candidate, not only the answer
+    bool closest = true;                           // the closest choice, else the first
     bool progressLine = false;                     // draw the progress line on err
     unsigned long timeoutMilliseconds = 0;         // counted from start; 0: no limit
     unsigned readers = 1;                          // directories listed at once

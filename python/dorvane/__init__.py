@@ -41,7 +41,7 @@ from . import _library
 from ._library import E_NOMEM, FOUND, STOPPED
 
 __all__ = ["Resolver", "SearchInterrupted", "SearchStopped", "version"]
-__version__ = "1.2.0"
+__version__ = "1.3.0"
 
 #: A path as the resolver takes it.
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
@@ -90,7 +90,7 @@ class SearchInterrupted(_CarriesAnswers, KeyboardInterrupt):
 
 
 def version() -> str:
-    """The version of the Dorvane library loaded, such as ``"1.2.0"``."""
+    """The version of the Dorvane library loaded, such as ``"1.3.0"``."""
     number = _library.library.dorvane_version_number()
     return f"{number // 10000}.{number // 100 % 100}.{number % 100}"
 
@@ -146,12 +146,32 @@ def _milliseconds(time_limit: Optional[float]) -> int:
     return min(max(1, math.ceil(seconds * 1000)), _library.ULONG_MAX)
 
 
-def _readers(readers: Optional[int]) -> int:
-    """The number of readers for the C interface; None is none."""
+_CHOICES = {"first": 0, "closest": 1}
+
+
+def _choice(choice: str) -> int:
+    """The C interface's number of a choice."""
+    if not isinstance(choice, str):
+        raise TypeError(f"choice must be 'first' or 'closest', not {type(choice).__name__}")
+    if choice not in _CHOICES:
+        raise ValueError(f"choice must be 'first' or 'closest', not {choice!r}")
+    return _CHOICES[choice]
+
+
+# DORVANE_READERS_AUTO of <dorvane.h>: the search finds how many readers pay.
+_READERS_AUTO = 0xFFFFFFFF
+
+
+def _readers(readers: Optional[Union[int, str]]) -> int:
+    """The number of readers for the C interface; None is none, "auto" the search's choice."""
     if readers is None:
         return 0
+    if readers == "auto":
+        return _READERS_AUTO
     if not isinstance(readers, numbers.Integral) or isinstance(readers, bool):
-        raise TypeError(f"readers must be a whole number or None, not {type(readers).__name__}")
+        raise TypeError(
+            f"readers must be a whole number, \"auto\" or None, not {type(readers).__name__}"
+        )
     if not 0 <= readers <= 0xFFFF:
         raise ValueError(f"readers must be from 0 to 65535, not {readers!r}")
     return int(readers)
@@ -324,6 +344,18 @@ class Resolver:
     directories below the parent's directory (or the path's own).
     ``readers``: threads that list directories ahead of the search, for a share or a
     network file system where every directory waits on a round trip; None, 0 or 1 start
+    none; ``"auto"`` lets each call find how many pay (none beyond the search's own on a
+    local disk, as many as make listings arrive faster on a share). The answers, the
+    progress calls and the exceptions are the same for any number; callbacks still run on
+    the calling thread.
+    ``choice``: which file answers where several could stand for a path: ``"first"`` (the
+    default), the first place that holds one and the first directory of the walk, as
+    ``CDorvane::ResolveFile`` answers; or ``"closest"``, the file whose directory keeps the
+    most of the path's own directory names in order (made whole: a relative path against
+    the parent's directory, else the current one), then the one with the fewest names of
+    its own beyond those. Under ``"closest"`` only ``NAME.DIGITS`` is a version of
+    ``NAME``, the name spelled as the path's comes before its case variants, every place
+    and the whole tree are searched, and :meth:`candidates` lists closest first.
     none. The answers, the progress calls and the exceptions are the same for any number;
     callbacks still run on the calling thread.
     ``try_extensions``: None, or extensions (``["flac", "ogg"]``, with or without the dot)
@@ -345,10 +377,12 @@ class Resolver:
         time_limit: Optional[float] = None,
         progress: Optional[ProgressCallable] = None,
         base: Optional[Path] = None,
-        readers: Optional[int] = None,
+        readers: Optional[Union[int, str]] = None,
+        choice: str = "first",
         try_extensions: Optional[Iterable[str]] = None,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
+        choice_number = _choice(choice)
         reader_count = _readers(readers)
         extensions = _extensions(try_extensions)
         if progress is not None and not callable(progress):
@@ -366,6 +400,7 @@ class Resolver:
         _raise_for(self._library.dorvane_set_time_limit(self._handle, milliseconds))
         _raise_for(self._library.dorvane_set_progress(self._handle, self._progress.function, None))
         _raise_for(self._library.dorvane_set_readers(self._handle, reader_count))
+        _raise_for(self._library.dorvane_set_choice(self._handle, choice_number))
         extension_array = (ctypes.c_char_p * max(len(extensions), 1))(*extensions)
         _raise_for(
             self._library.dorvane_set_try_extensions(

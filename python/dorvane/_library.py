@@ -28,7 +28,7 @@ E_INVALID = -1
 E_NOMEM = -2
 
 # The oldest library with this interface, and the major version it belongs to.
-FIRST_VERSION_NUMBER = 10200
+FIRST_VERSION_NUMBER = 10300
 MAJOR_VERSION = 1
 
 
@@ -115,6 +115,7 @@ def _declare(library: ctypes.CDLL) -> None:
         "dorvane_set_time_limit": (ctypes.c_int, [resolver, ctypes.c_ulong]),
         "dorvane_set_progress": (ctypes.c_int, [resolver, PROGRESS_FUNCTION, ctypes.c_void_p]),
         "dorvane_set_readers": (ctypes.c_int, [resolver, ctypes.c_uint]),
+        "dorvane_set_choice": (ctypes.c_int, [resolver, ctypes.c_int]),
         "dorvane_set_try_extensions": (
             ctypes.c_int,
             [resolver, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t],

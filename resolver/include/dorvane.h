@@ -58,12 +58,12 @@ extern "C" {
 
 /* The version of this header. */
 #define DORVANE_VERSION_MAJOR 1
-#define DORVANE_VERSION_MINOR 2
+#define DORVANE_VERSION_MINOR 3
 #define DORVANE_VERSION_PATCH 0
-#define DORVANE_VERSION_NUMBER 10200 /* major * 10000 + minor * 100 + patch */
+#define DORVANE_VERSION_NUMBER 10300 /* major * 10000 + minor * 100 + patch */
 
 /* The version of the library actually loaded, as DORVANE_VERSION_NUMBER reads it. A host
-   that needs this interface checks for at least 10200 and a major version of 1. */
+   that needs this interface checks for at least 10300 and a major version of 1. */
 DORVANE_C_API int DORVANE_CALL dorvane_version_number(void);
 
 /* Statuses. The non-negative ones are answers, the negative ones errors. */
@@ -127,9 +127,32 @@ DORVANE_C_API int DORVANE_CALL dorvane_set_progress(dorvane_resolver* resolver,
    default: none, the calling thread lists each directory when it needs it. With more, the
    answers, statuses and progress calls are exactly those without; callbacks still run on
    the calling thread, and every reader has ended when the call returns. A reader that
-   cannot be started is simply not there: the call never fails for it. Since 1.2. */
+   cannot be started is simply not there: the call never fails for it. Since 1.2. More
+   than 256 act as 256. DORVANE_READERS_AUTO (since 1.3) lets each call find how many pay:
+   it starts with none and adds readers while more reads in flight make listings arrive
+   faster, and keeps few where listing keeps the processor busy (a local disk, the cache). */
+#define DORVANE_READERS_AUTO 0xFFFFFFFFu
 DORVANE_C_API int DORVANE_CALL dorvane_set_readers(dorvane_resolver* resolver, unsigned readers);
 
+/* Which of the files that could stand for a path a resolver answers with. */
+#define DORVANE_CHOOSE_FIRST 0 /* the first place that holds one, then the first directory
+                                  of the walk below the base: CDorvane::ResolveFile's answer,
+                                  and the default */
+#define DORVANE_CHOOSE_CLOSEST 1 /* the one whose directory keeps the most of the path's own
+                                    directory names in order (made whole: a relative path
+                                    against the parent's directory, else the current one),
+                                    then the one with the fewest names of its own beyond
+                                    those, then the first; in a directory, only the name
+                                    itself and its numbered versions (NAME.3) count, the
+                                    highest number first, and the name spelled exactly as the
+                                    path's before its case variants. Every place and the whole
+                                    tree below the base are searched, unless a candidate in a
+                                    directory that is the path's own settles it at once */
+
+/* Sets how later resolve calls choose among the files that could stand for a path, and
+   the order dorvane_find_candidates reports them in (closest first). DORVANE_E_INVALID for
+   any other value. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_choice(dorvane_resolver* resolver, int choice);
 /* Files that changed format (Album.wav now Album.flac): when no place holds a file with a
    path's own name, later resolve calls look for the same name with its last extension
    replaced by each of count extensions ("flac" or ".flac"), in order; the first for which

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SearchCall.h"
+#include "search/ReadAhead.h"
 
 // The header's version is the one the library is built as: bumping the project's version
 // without the header's (or the other way round) stops the build here.
@@ -28,7 +29,11 @@ struct dorvane_resolver {
     void* progressUser = nullptr;
     unsigned readers = 0;
     std::vector<std::string> tryExtensions;
+    dorvane::search::Choice choice = dorvane::search::Choice::First;
 };
+
+static_assert(DORVANE_READERS_AUTO == dorvane::search::ReadAhead::kAutomatic,
+              "automatic readers reach the engine as they are");
 
 namespace {
 
@@ -61,6 +66,7 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
         settings.limits.progressContext = &target;
     }
     settings.readers = resolver.readers;
+    settings.choice = resolver.choice;
     settings.every = every;
     settings.tryExtensions = resolver.tryExtensions;
     dorvane::RunSearch(settings, paths, answers);
@@ -69,11 +75,10 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
 // The candidates of a search, kept until it is over and then told path by path.
 class CandidateStore final : public CandidateSink {
 public:
-    void Candidate(std::size_t index, std::size_t, Place place, std::string_view directory,
-                   std::string_view entryName) override {
-        m_Candidates.push_back(Stored{index, m_Text.size(), static_cast<int>(place)});
-        m_Text.append(directory);
-        m_Text.append(entryName);
+    void Candidate(std::size_t index, std::size_t, const FoundCandidate& found) override {
+        m_Candidates.push_back(Stored{index, m_Text.size(), static_cast<int>(found.place)});
+        m_Text.append(found.directory);
+        m_Text.append(found.entryName);
         m_Text.push_back('\0');
     }
 
@@ -230,6 +235,16 @@ int dorvane_set_try_extensions(dorvane_resolver* resolver, const char* const* ex
     } catch (...) {
         return DORVANE_E_NOMEM;
     }
+    return DORVANE_OK;
+}
+
+int dorvane_set_choice(dorvane_resolver* resolver, int choice) {
+    if (resolver == nullptr ||
+        (choice != DORVANE_CHOOSE_FIRST && choice != DORVANE_CHOOSE_CLOSEST)) {
+        return DORVANE_E_INVALID;
+    }
+    resolver->choice = choice == DORVANE_CHOOSE_CLOSEST ? dorvane::search::Choice::Closest
+                                                        : dorvane::search::Choice::First;
     return DORVANE_OK;
 }
 

@@ -9,6 +9,12 @@
 
 #include "PathText.h"
 #include "SearchCall.h"
+#include "search/ReadAhead.h"
+
+static_assert(DorvaneAutomaticReaders == dorvane::search::ReadAhead::kAutomatic,
+              "automatic readers reach the engine as they are");
+static_assert(DorvaneReadAheadWindow == dorvane::search::ReadAhead::kWindow,
+              "the window the header names is the engine's");
 
 namespace {
 
@@ -55,12 +61,13 @@ public:
     CandidatesToHost(DorvaneCandidateCallback callback, void* context)
         : m_Callback(callback), m_Context(context) {}
 
-    void Candidate(std::size_t index, std::size_t rank, Place place, std::string_view directory,
-                   std::string_view entryName) override {
-        m_Path.assign(directory);
-        m_Path.append(entryName);
-        m_Callback(m_Context, DorvaneCandidateFile{index, rank, static_cast<DorvanePlace>(place),
-                                                   m_Path.c_str()});
+    void Candidate(std::size_t index, std::size_t rank, const FoundCandidate& found) override {
+        m_Path.assign(found.directory);
+        m_Path.append(found.entryName);
+        m_Callback(m_Context,
+                   DorvaneCandidateFile{index, rank, static_cast<DorvanePlace>(found.place),
+                                        m_Path.c_str(), found.closeness.kept,
+                                        found.closeness.beyond, found.tie});
     }
 
 private:
@@ -88,6 +95,7 @@ void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
         settings.limits.progressContext = const_cast<DorvaneSearchOptions*>(&options);
     }
     settings.readers = options.Readers;
+    settings.choice = options.Choice == DorvaneChoice::Closest ? Choice::Closest : Choice::First;
     settings.explainer = options.Explain != nullptr ? &explainer : nullptr;
     settings.every = every;
     for (std::size_t i = 0; options.TryExtensions != nullptr && i < options.TryExtensionCount;

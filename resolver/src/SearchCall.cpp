@@ -12,6 +12,9 @@ static_assert(static_cast<int>(DorvaneOutcome::Found) == DORVANE_FOUND &&
                   static_cast<int>(DorvaneOutcome::NotFound) == DORVANE_NOT_FOUND &&
                   static_cast<int>(DorvaneOutcome::Stopped) == DORVANE_STOPPED,
               "DorvaneOutcome and the C statuses share their numbers");
+static_assert(static_cast<int>(DorvaneChoice::First) == DORVANE_CHOOSE_FIRST &&
+                  static_cast<int>(DorvaneChoice::Closest) == DORVANE_CHOOSE_CLOSEST,
+              "DorvaneChoice and the C choices share their numbers");
 static_assert(static_cast<int>(DorvanePlace::OwnDirectory) ==
                       static_cast<int>(search::Place::OwnDirectory) &&
                   static_cast<int>(DorvanePlace::ParentDirectory) ==
@@ -28,14 +31,15 @@ void RunSearch(const SearchSettings& settings, const std::vector<std::string_vie
     {
         search::Search search(settings.parent, control, settings.explainer, settings.readers);
         search.SetBase(settings.base);
+        search.SetChoice(settings.choice);
         if (settings.every != nullptr) {
             search.ReportEveryCandidate(*settings.every);
         }
         search.Run(paths, search::Place::BelowBase, answers);
     }
     if (!settings.tryExtensions.empty()) {
-        const search::RoundSettings round{settings.parent, settings.base, settings.readers,
-                                          settings.explainer, settings.every};
+        const search::RoundSettings round{settings.parent, settings.base,      settings.readers,
+                                          settings.choice, settings.explainer, settings.every};
         search::SearchOtherExtensions(round, control, paths, settings.tryExtensions, answers);
     }
 }

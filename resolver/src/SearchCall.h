@@ -19,7 +19,8 @@ struct SearchSettings {
     std::string_view parent;  // empty: none
     std::string_view base;    // empty: the parent's directory, else each path's own
     search::Limits limits;
-    unsigned readers = 0;                    // 0 or 1: the calling thread alone
+    unsigned readers = 0;  // 0 or 1: the calling thread alone
+    search::Choice choice = search::Choice::First;
     search::Explainer* explainer = nullptr;  // null: nobody asks why
     search::CandidateSink* every = nullptr;  // not null: every candidate, told to it
     // Extensions that stand in for a name's own when no place holds it (OtherExtensions.h).

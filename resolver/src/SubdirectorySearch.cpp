@@ -86,20 +86,21 @@ bool CDorvane::DetermineFileInSubdirectories(CVeskString& path) {
     listings.PlanWalkBelow(start);
     CVeskString choice;
     bool found = false;
-    const bool walked =
-        dorvane::search::BelowBaseSearch(names, wanted, nullptr)
-            .Run(
-                listings, start, false,
-                [&] {
-                    found = GetNumberSubdirectories() > 0 && searchLeftovers(choice);
-                    return !found;
-                },
-                [&](dorvane::search::TargetNames::Id,
-                    dorvane::search::DirectoryCandidates& candidates, std::size_t entry) {
-                    choice = dorvane::ToVeskString(std::string(candidates.Directory()) +
-                                                   std::string(candidates.EntryName(entry)));
-                    found = true;
-                });
+    const bool walked = dorvane::search::BelowBaseSearch(names, wanted, nullptr)
+                            .Run(
+                                listings, start, false,
+                                [&] {
+                                    found =
+                                        GetNumberSubdirectories() > 0 && searchLeftovers(choice);
+                                    return !found;
+                                },
+                                [&](dorvane::search::TargetNames::Id name,
+                                    dorvane::search::DirectoryCandidates& candidates) {
+                                    choice = dorvane::ToVeskString(
+                                        std::string(candidates.Directory()) +
+                                        std::string(candidates.EntryName(candidates.Choose(name))));
+                                    found = true;
+                                });
     if (walked) {
         ClearSubdirectoriesList();
     }

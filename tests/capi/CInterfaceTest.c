@@ -222,14 +222,18 @@ static void test_answers_match_the_class(dorvane_test_tree* tree) {
     parents[0] = dorvane_test_tree_path(tree, "proj/index.lst");
     parents[1] = NULL;
 
-    for (p = 0; p < 4; ++p) {
+    /* Without readers, with eight, and with as many as the search finds worth it. */
+    for (p = 0; p < 6; ++p) {
         dorvane_resolver* resolver = dorvane_resolver_new();
         results r;
         int all_found = 1;
         int status;
         EXPECT(dorvane_set_parent(resolver, "a parent set before") == DORVANE_OK, "set_parent");
         EXPECT(dorvane_set_parent(resolver, parents[p % 2]) == DORVANE_OK, "set_parent");
-        EXPECT(dorvane_set_readers(resolver, p < 2 ? 0 : 8) == DORVANE_OK, "set_readers");
+        EXPECT(dorvane_set_readers(resolver, p < 2   ? 0
+                                             : p < 4 ? 8
+                                                     : DORVANE_READERS_AUTO) == DORVANE_OK,
+               "set_readers");
         reset(&r);
         status = dorvane_resolve_many(resolver, paths, count, collect, &r);
         EXPECT(r.calls == count && r.in_order, "fn once for each index, in order");
@@ -472,6 +476,38 @@ static void test_try_extensions(dorvane_test_tree* tree) {
     dorvane_resolver_free(resolver);
 }
 
+/* The choice: first answers as the class does, closest with the file whose directory keeps
+   the path's own directory names; anything else is refused and changes nothing. */
+static void test_choice(dorvane_test_tree* tree) {
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    const char* path;
+    char* found = NULL;
+    EXPECT(dorvane_test_tree_file(tree, "music/a/Band/Gold/cover.jpg"), "a/Band/Gold");
+    EXPECT(dorvane_test_tree_file(tree, "music/b/Beck/Gold/cover.jpg"), "b/Beck/Gold");
+    EXPECT(dorvane_test_tree_file(tree, "music/b/Beck/Live/cover.jpg"), "b/Beck/Live");
+    path = dorvane_test_tree_path(tree, "old/Beck/Live/cover.jpg");
+    EXPECT(dorvane_set_choice(NULL, DORVANE_CHOOSE_CLOSEST) == DORVANE_E_INVALID,
+           "set_choice, null resolver");
+    EXPECT(dorvane_set_choice(resolver, 2) == DORVANE_E_INVALID, "set_choice, no such choice");
+    EXPECT(dorvane_set_choice(resolver, -1) == DORVANE_E_INVALID, "set_choice, negative");
+    EXPECT(dorvane_set_base(resolver, dorvane_test_tree_path(tree, "music")) == DORVANE_OK,
+           "set_base");
+    EXPECT(dorvane_set_choice(resolver, DORVANE_CHOOSE_CLOSEST) == DORVANE_OK, "set_choice");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_FOUND, "closest");
+    EXPECT(same_text(found, dorvane_test_tree_path(tree, "music/b/Beck/Live/cover.jpg")),
+           "closest: the directory that keeps Beck and Live");
+    dorvane_free(found);
+    found = NULL;
+    EXPECT(dorvane_set_choice(resolver, DORVANE_CHOOSE_FIRST) == DORVANE_OK, "set_choice first");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_FOUND, "first");
+    EXPECT(same_text(found, dorvane_test_tree_path(tree, "music/a/Band/Gold/cover.jpg")) ||
+               same_text(found, dorvane_test_tree_path(tree, "music/b/Beck/Gold/cover.jpg")) ||
+               same_text(found, dorvane_test_tree_path(tree, "music/b/Beck/Live/cover.jpg")),
+           "first: whichever the walk reaches first");
+    dorvane_free(found);
+    dorvane_resolver_free(resolver);
+}
+
 /* What dorvane_find_candidates reported: every call in the order it came. */
 #define MAX_EVENTS 32
 typedef struct candidate_log {
@@ -594,6 +630,7 @@ int main(void) {
         {"base", test_base},
         {"try extensions", test_try_extensions},
         {"candidates", test_candidates},
+        {"choice", test_choice},
     };
     size_t i;
     test_version();

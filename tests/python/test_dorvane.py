@@ -81,7 +81,8 @@ def test_the_readmes_python_use_prints_what_its_comments_say(tmp_path: pathlib.P
 
 
 def test_the_library_installed_beside_the_package_comes_first(tmp_path: pathlib.Path) -> None:
-    from dorvane import _installed  # written by cmake --install
+    # Written by cmake --install; pip and the Debian package install none.
+    _installed = pytest.importorskip("dorvane._installed", reason="no library installed beside")
 
     installed = os.path.normpath(PACKAGE_DIR / _installed.LIBRARY)
     assert pathlib.Path(installed).is_file()
@@ -191,7 +192,7 @@ def test_resolve_many_answers_in_order_each_of_its_paths_type(project: pathlib.P
     assert resolver.resolve_many(iter(paths[:2])) == ["proj/table.dat.3", b"proj/sub/two.txt"]
     assert resolver.resolve_many([]) == []
     # Readers listing ahead change no answer.
-    for readers in (0, 1, 2, 8):
+    for readers in (0, 1, 2, 8, "auto"):
         ahead = dorvane.Resolver(parent="proj/index.lst", readers=readers)
         assert ahead.resolve_many(paths) == resolver.resolve_many(paths), readers
 
@@ -222,6 +223,24 @@ def test_candidates_come_in_the_order_of_the_places_each_directory_once(
         expected,
     ]
     assert resolver.candidates_many([]) == []
+
+
+def test_closest_takes_the_file_whose_folder_keeps_the_paths_names(tmp_path: pathlib.Path) -> None:
+    for name in ["Music/A/Abba/Gold/cover.jpg", "Music/B/Beck/Gold/cover.jpg", "Music/README.md"]:
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        (tmp_path / name).write_text(name + "\n")
+    request = str(tmp_path / "Old/Beck/Gold/cover.jpg")
+    closest = dorvane.Resolver(base=tmp_path / "Music", choice="closest")
+    assert closest.resolve(request) == str(tmp_path / "Music/B/Beck/Gold/cover.jpg")
+    assert closest.candidates(request) == [
+        str(tmp_path / "Music/B/Beck/Gold/cover.jpg"),
+        str(tmp_path / "Music/A/Abba/Gold/cover.jpg"),
+    ]
+    # Only NAME.DIGITS is a version of NAME under closest; first reads any extension.
+    readme = str(tmp_path / "Old/README")
+    assert closest.resolve(readme) is None
+    first = dorvane.Resolver(base=tmp_path / "Music", choice="first")
+    assert first.resolve(readme) == str(tmp_path / "Music/README.md")
 
 
 def test_a_stopped_search_for_candidates_carries_those_found_first(
@@ -345,8 +364,12 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("a limit of True", lambda: dorvane.Resolver(time_limit=True), TypeError),
         ("a bytearray path", lambda: dorvane.Resolver().resolve(bytearray(b"a")), TypeError),
         ("readers in text", lambda: dorvane.Resolver(readers="4"), TypeError),
+        ("readers neither a number nor auto", lambda: dorvane.Resolver(readers="AUTO"), TypeError),
+        ("readers auto in bytes", lambda: dorvane.Resolver(readers=b"auto"), TypeError),
         ("readers as a float", lambda: dorvane.Resolver(readers=2.0), TypeError),
         ("negative readers", lambda: dorvane.Resolver(readers=-1), ValueError),
+        ("an unknown choice", lambda: dorvane.Resolver(choice="nearest"), ValueError),
+        ("a choice that is no text", lambda: dorvane.Resolver(choice=1), TypeError),
         ("one str for extensions", lambda: dorvane.Resolver(try_extensions="flac"), TypeError),
         ("bytes among extensions", lambda: dorvane.Resolver(try_extensions=[b"flac"]), TypeError),
         ("an empty extension", lambda: dorvane.Resolver(try_extensions=["."]), ValueError),

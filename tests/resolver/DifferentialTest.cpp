@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "DorvaneProbe.h"
 #include "PosixForTests.h"
@@ -461,6 +464,311 @@ TEST(Differential, EveryCandidateIsWhatADirectoryByDirectorySearchFinds) {
                 ASSERT_EQ(alone.found, !found[i].empty()) << where;
                 if (alone.found) {
                     ASSERT_EQ(found[i].front(), alone.path) << where;
+                }
+            }
+        }
+    }
+}
+
+// The closest choice by brute force. Every directory that could answer a path is tried in
+// the order of the places and the walk (each directory once, by device and inode); in each,
+// the file is picked from the directory's whole listing by the numbered-version rule; then
+// every candidate is scored against the request and the best taken. Written from the rule,
+// not from the library: whole paths are made by hand, the subsequence counted by table.
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The names of a directory spelled as text, made whole against base (an absolute path).
+std::vector<std::string> WholeNames(std::string text, const std::string& base) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text.empty() || text.front() != '/') {
+        text = base + "/" + text;
+    }
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            names.push_back(Upper(part));
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+std::size_t LongestCommonSubsequence(const std::vector<std::string>& a,
+                                     const std::vector<std::string>& b) {
+    std::vector<std::vector<std::size_t>> table(a.size() + 1,
+                                                std::vector<std::size_t>(b.size() + 1, 0));
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            table[i][j] = a[i - 1] == b[j - 1] ? table[i - 1][j - 1] + 1
+                                               : std::max(table[i - 1][j], table[i][j - 1]);
+        }
+    }
+    return table[a.size()][b.size()];
+}
+
+bool OpensForReading(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0) {
+        return false;
+    }
+    close(descriptor);
+    return true;
+}
+
+// The file one directory gives for fileName under the numbered-version rule, or "".
+std::string NumberedChoiceIn(const std::string& directory, const std::string& fileName) {
+    std::string native = directory;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    const std::string wanted = Upper(fileName);
+    std::string best;
+    std::string bestNumber;  // without leading zeros; "" with bestNumbered false: the name itself
+    bool bestNumbered = false;
+    bool bestExact = false;
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(native.empty() ? "." : native, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find('\\') != std::string::npos ||
+            Upper(name.substr(0, wanted.size())) != wanted) {
+            continue;
+        }
+        const std::string rest = name.substr(wanted.size());
+        const bool numbered = rest.size() > 1 && rest[0] == '.' &&
+                              rest.find_first_not_of("0123456789", 1) == std::string::npos;
+        if ((!numbered && !rest.empty()) || !OpensForReading(native + name)) {
+            continue;
+        }
+        std::string number = numbered
+                                 ? rest.substr(rest.find_first_not_of('0', 1) == std::string::npos
+                                                   ? rest.size()
+                                                   : rest.find_first_not_of('0', 1))
+                                 : std::string();
+        const bool exact = name.substr(0, fileName.size()) == fileName;
+        int order = 1;
+        if (!best.empty()) {
+            if (numbered != bestNumbered) {
+                order = numbered ? 1 : -1;
+            } else if (number.size() != bestNumber.size()) {
+                order = number.size() > bestNumber.size() ? 1 : -1;
+            } else {
+                order = number.compare(bestNumber) > 0 ? 1 : (number == bestNumber ? 0 : -1);
+            }
+            if (order == 0) {
+                order = exact && !bestExact ? 1 : 0;
+            }
+        }
+        if (order > 0) {
+            best = name;
+            bestNumber = number;
+            bestNumbered = numbered;
+            bestExact = exact;
+        }
+    }
+    return best.empty() ? best : directory + best;
+}
+
+Outcome ClosestByReference(const std::string& path, const std::string& parent) {
+    const auto directoryOf = [](const std::string& text) {
+        const std::size_t separator = text.find_last_of("\\/");
+        return separator == std::string::npos ? std::string() : text.substr(0, separator + 1);
+    };
+    const std::string own = directoryOf(path);
+    const std::string fileName = path.substr(own.size());
+    if (fileName.empty()) {
+        return Outcome{false, path};
+    }
+    const std::string cwd = fs::current_path().string();
+    const std::string parentsDirectory = directoryOf(parent);
+    const std::string relativeTo =
+        parentsDirectory.empty()
+            ? cwd
+            : (parentsDirectory.front() == '/' ? parentsDirectory : cwd + "/" + parentsDirectory);
+    const std::vector<std::string> request = WholeNames(own, relativeTo);
+
+    std::vector<std::string> directories;
+    if (!own.empty()) {
+        directories.push_back(own);
+    }
+    if (!parent.empty()) {
+        directories.push_back(parentsDirectory.empty() ? "/" : parentsDirectory);
+    }
+    directories.push_back(cwd + "/");
+    ReferenceResolver reference;
+    if (reference.GenerateSubdirectoriesList(parent.empty() ? own : parentsDirectory)) {
+        for (const std::string& subdirectory : reference.SubdirectoriesList()) {
+            directories.push_back(subdirectory);
+        }
+    }
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    Outcome best{false, path};
+    std::size_t bestKept = 0;
+    std::size_t bestBeyond = 0;
+    for (const std::string& directory : directories) {
+        const std::string file = NumberedChoiceIn(directory, fileName);
+        if (file.empty()) {
+            continue;
+        }
+        std::string native = directory;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        struct stat status {};
+        if (stat(native.c_str(), &status) == 0) {
+            const std::pair<dev_t, ino_t> identity(status.st_dev, status.st_ino);
+            if (std::find(seen.begin(), seen.end(), identity) != seen.end()) {
+                continue;
+            }
+            seen.push_back(identity);
+        }
+        const std::vector<std::string> names = WholeNames(directory, cwd);
+        const std::size_t kept = LongestCommonSubsequence(request, names);
+        const std::size_t beyond = names.size() - kept;
+        if (!best.found || kept > bestKept || (kept == bestKept && beyond < bestBeyond)) {
+            best = Outcome{true, file};
+            bestKept = kept;
+            bestBeyond = beyond;
+        }
+    }
+    return best;
+}
+
+// Requests for the closest choice: the path of a file as it was before its tree moved, a
+// level dropped or inserted, or the whole tree elsewhere; and the other forms.
+std::string MovedRequest(Dice& dice, const TempTree& tree,
+                         const std::vector<std::string>& directories) {
+    const std::string target = dice.Pick(kTargets);
+    std::string directory = directories[dice.Below(directories.size())];
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < directory.size();) {
+        const std::size_t end = std::min(directory.find('/', start), directory.size());
+        names.push_back(directory.substr(start, end - start));
+        start = end + 1;
+    }
+    switch (dice.Below(4)) {
+        case 0:
+            if (!names.empty()) {
+                names.erase(names.begin() + static_cast<std::ptrdiff_t>(dice.Below(names.size())));
+            }
+            break;
+        case 1:
+            names.insert(names.begin() + static_cast<std::ptrdiff_t>(dice.Below(names.size() + 1)),
+                         "moved");
+            break;
+        case 2:
+            return "/gone/dorvane/" + directory + (directory.empty() ? "" : "/") + target;
+        default:
+            return RandomRequest(dice, tree, directories).path;
+    }
+    std::string path = tree.Root().string() + "/";
+    for (const std::string& name : names) {
+        path += name + "/";
+    }
+    return path + target;
+}
+
+// The closest choice against the brute force, on trees rich in repeated names (directories
+// named alike at every depth, case twins, links): single paths, batches, and every
+// candidate's first, with 1, 2 and 8 readers.
+TEST(Differential, ClosestIsWhatABruteForceChoiceFinds) {
+    const int trees = TreeCount();
+    for (int seed = 0; seed < trees; ++seed) {
+        Dice dice(static_cast<std::uint64_t>(seed) + 3000017u);
+        TempTree tree;
+        const std::vector<std::string> directories = BuildTree(dice, tree);
+        // Copies of a file's place deeper and shallower in the tree, as a moved library
+        // leaves them: equally many names kept, more or fewer beyond.
+        for (int copy = 0; copy < 3; ++copy) {
+            const std::string& directory = directories[dice.Below(directories.size())];
+            const std::string file =
+                (directory.empty() ? "" : directory + "/") + dice.Pick(kTargets);
+            if (file.back() == '/') {
+                continue;
+            }
+            for (const char* above : {"", "twin/", "twin/deeper/"}) {
+                if (!fs::exists(tree.Root() / (above + file))) {
+                    tree.File(above + file);
+                }
+            }
+            // And case twins beside it, made before or after it, so that either comes first.
+            const std::string twin = (directory.empty() ? "" : directory + "/") +
+                                     Upper(file.substr(file.rfind('/') + 1));
+            std::string lower = file.substr(file.rfind('/') + 1);
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            lower = (directory.empty() ? "" : directory + "/") + lower;
+            const bool twinFirst = dice.OneIn(2);
+            for (const std::string& name : {twinFirst ? twin : lower, twinFirst ? lower : twin}) {
+                std::error_code error;
+                if (!fs::exists(tree.Root() / name, error)) {
+                    tree.File(name);
+                }
+            }
+        }
+        const dorvane::test::ScopedCurrentDirectory inside(
+            tree.Root() / directories[dice.Below(directories.size())]);
+        for (const std::string& parent :
+             {tree.Dir(directories[dice.Below(directories.size())]) + "index.lst", std::string(),
+              std::string("index.lst"), tree.Dir("") + "index.lst"}) {
+            std::vector<std::string> requests;
+            std::vector<Outcome> expected;
+            for (std::size_t i = 0, count = 1 + dice.Below(30); i < count; ++i) {
+                requests.push_back(MovedRequest(dice, tree, directories));
+                expected.push_back(ClosestByReference(requests.back(), parent));
+            }
+            CDorvane resolver;
+            resolver.SetParentFilename(CVeskString(parent.c_str()));
+            for (const unsigned readers : {1u, 2u, 8u}) {
+                DorvaneSearchOptions options;
+                options.Readers = readers;
+                options.Choice = DorvaneChoice::Closest;
+                std::vector<CVeskString> batch;
+                for (const std::string& request : requests) {
+                    batch.emplace_back(request.c_str());
+                }
+                std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
+                ASSERT_TRUE(DorvaneResolveFiles(resolver, batch.data(), batch.size(),
+                                                outcomes.data(), options));
+                std::vector<std::vector<std::string>> every(requests.size());
+                std::vector<DorvaneOutcome> everyOutcomes(requests.size());
+                std::vector<CVeskString> unchanged;
+                for (const std::string& request : requests) {
+                    unchanged.emplace_back(request.c_str());
+                }
+                ASSERT_TRUE(DorvaneFindCandidates(resolver, unchanged.data(), unchanged.size(),
+                                                  &CollectCandidate, &every, everyOutcomes.data(),
+                                                  options));
+                for (std::size_t i = 0; i < requests.size(); ++i) {
+                    const std::string where = "tree seed " + std::to_string(seed) + ", " +
+                                              std::to_string(readers) + " readers, path '" +
+                                              requests[i] + "', parent '" + parent + "'";
+                    ASSERT_EQ(
+                        (Outcome{outcomes[i] == DorvaneOutcome::Found, std::string(batch[i])}),
+                        expected[i])
+                        << where << ", in a batch of " << requests.size();
+                    CVeskString alone(requests[i].c_str());
+                    const DorvaneOutcome outcome = DorvaneResolveFile(resolver, alone, options);
+                    ASSERT_EQ((Outcome{outcome == DorvaneOutcome::Found, std::string(alone)}),
+                              expected[i])
+                        << where << ", alone";
+                    const Outcome first = every[i].empty() ? Outcome{false, requests[i]}
+                                                           : Outcome{true, every[i].front()};
+                    ASSERT_EQ(first, expected[i]) << where << ", first of every candidate";
                 }
             }
         }

@@ -106,20 +106,19 @@ void BuildProject(const TempTree& tree) {
             tree.Directory("proj/d" + std::to_string(a) + "/e" + std::to_string(b) + "/f");
         }
     }
-    tree.Files({"proj/index.lst", "proj/near.txt.2", "proj/d1/e3/deep.dat",
-                "proj/d4/e0/deep.dat.7", "proj/d5/e4/f/late.txt", "proj/d2/e2/f/late.txt.1",
-                "proj/d0/e1/twice.bin", "proj/d3/twice.bin.9", "own/mine.txt",
-                "own/mine.txt.4", "cwd/here.cfg", "proj/d2/e1/here.cfg.3"});
+    tree.Files({"proj/index.lst", "proj/near.txt.2", "proj/d1/e3/deep.dat", "proj/d4/e0/deep.dat.7",
+                "proj/d5/e4/f/late.txt", "proj/d2/e2/f/late.txt.1", "proj/d0/e1/twice.bin",
+                "proj/d3/twice.bin.9", "own/mine.txt", "own/mine.txt.4", "cwd/here.cfg",
+                "proj/d2/e1/here.cfg.3"});
     std::error_code error;  // links are best effort: some systems cannot make them
     fs::create_directory_symlink(tree.Root() / "proj", tree.Root() / "proj/d1/e0/up", error);
-    fs::create_directory_symlink(tree.Root() / "proj/d4", tree.Root() / "proj/d0/e2/across",
-                                 error);
+    fs::create_directory_symlink(tree.Root() / "proj/d4", tree.Root() / "proj/d0/e2/across", error);
 }
 
 std::vector<std::string> ProjectReferences(const TempTree& tree) {
-    return {tree.Path("old/deep.dat"), tree.Path("old/late.txt"),   "twice.bin",
-            tree.Path("own/mine.txt"),  tree.Path("gone/near.txt"), "here.cfg",
-            tree.Path("old/absent.txt"), tree.Path("old/deep.dat"), ""};
+    return {tree.Path("old/deep.dat"),   tree.Path("old/late.txt"),  "twice.bin",
+            tree.Path("own/mine.txt"),   tree.Path("gone/near.txt"), "here.cfg",
+            tree.Path("old/absent.txt"), tree.Path("old/deep.dat"),  ""};
 }
 
 TEST(ReadAhead, ReadsFinishingInAnyOrderGiveWhatOneReaderGives) {
@@ -144,7 +143,7 @@ TEST(ReadAhead, ReadsFinishingInAnyOrderGiveWhatOneReaderGives) {
         DorvaneSearchOptions options;
         const std::vector<std::string> sequential = SearchTranscript(r.paths, r.parent, options);
         for (std::uint64_t seed = 1; seed <= 4; ++seed) {
-            for (const unsigned readers : {2u, 3u, 8u, 32u}) {
+            for (const unsigned readers : {2u, 3u, 8u, 32u, DorvaneAutomaticReaders}) {
                 DelayedFileSystem delayed(seed * 31 + readers, 400);
                 const ScopedFileSystem installed(delayed);
                 options.Readers = readers;
@@ -169,7 +168,8 @@ TEST(ReadAhead, ReadersOutOfMemoryChangeNothing) {
         delayed.ReadersRunOutOfMemory();
         const ScopedFileSystem installed(delayed);
         options.Readers = 8;
-        EXPECT_EQ(SearchTranscript(paths, parent, options), sequential) << "parent '" << parent << "'";
+        EXPECT_EQ(SearchTranscript(paths, parent, options), sequential)
+            << "parent '" << parent << "'";
     }
 }
 
@@ -189,11 +189,13 @@ TEST(ReadAhead, StopsWhereOneReaderStops) {
         options.Readers = 1;
         const std::vector<std::string> sequential =
             SearchTranscript(paths, parent, options, stopAt);
-        DelayedFileSystem delayed(stopAt, 300);
-        const ScopedFileSystem installed(delayed);
-        options.Readers = 8;
-        EXPECT_EQ(SearchTranscript(paths, parent, options, stopAt), sequential)
-            << "stopped at progress call " << stopAt;
+        for (const unsigned readers : {8u, DorvaneAutomaticReaders}) {
+            DelayedFileSystem delayed(stopAt, 300);
+            const ScopedFileSystem installed(delayed);
+            options.Readers = readers;
+            EXPECT_EQ(SearchTranscript(paths, parent, options, stopAt), sequential)
+                << "stopped at progress call " << stopAt << ", " << readers << " readers";
+        }
     }
 }
 
@@ -227,7 +229,7 @@ TEST(ReadAhead, NoReadStartsOnceDoneAndNoneBeyondTheWindow) {
             tree.Directory("base/d" + std::to_string(a) + "/e" + std::to_string(b));
         }
     }
-    tree.Files({"base/index.lst", "own/found.txt"});
+    tree.Files({"base/index.lst", "own/found.txt", "base/d20/e12/late.txt.2"});
     constexpr unsigned kReaders = 8;
     struct Watch {
         DelayedFileSystem* fs;
@@ -235,10 +237,11 @@ TEST(ReadAhead, NoReadStartsOnceDoneAndNoneBeyondTheWindow) {
         unsigned long stopAt = 0;
         unsigned long mostAhead = 0;  // listings started beyond those the search took
         unsigned long startedAtTheEnd = 0;
+        int pauseMicroseconds = 200;  // in every progress call: the search takes its time
     };
     const auto slowly = [](void* context, const DorvaneProgress& progress) {
         auto& watch = *static_cast<Watch*>(context);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(watch.pauseMicroseconds));
         const unsigned long started = watch.fs->Listings();
         if (started > progress.Directories) {
             watch.mostAhead = std::max(watch.mostAhead, started - progress.Directories);
@@ -259,15 +262,20 @@ TEST(ReadAhead, NoReadStartsOnceDoneAndNoneBeyondTheWindow) {
         const char* row;
         std::string path;
         unsigned long stopAt;
+        int pauseMicroseconds;
     } rows[] = {
-        {"stopped by the callback", tree.Path("old/absent.txt"), 300},
-        {"every path found", tree.Path("own/found.txt"), 0},
+        {"stopped by the callback", tree.Path("old/absent.txt"), 300, 200},
+        {"every path found", tree.Path("own/found.txt"), 0, 200},
+        // Found in the walk by a search that does not wait: the readers have room ahead
+        // of it and are running when the answer comes.
+        {"every path found, readers running", tree.Path("old/late.txt"), 0, 0},
     };
     for (const auto& r : rows) {
         DelayedFileSystem delayed(7, 100);
         const ScopedFileSystem installed(delayed);
         Watch watch{&delayed};
         watch.stopAt = r.stopAt;
+        watch.pauseMicroseconds = r.pauseMicroseconds;
         DorvaneSearchOptions options;
         options.Readers = kReaders;
         options.Progress = slowly;

@@ -132,7 +132,10 @@ TEST_F(DorvaneResolve, ResolvesArgumentsAndStandardInputInOrder) {
         {"--timeout", "60"},
         {"--timeout=0.5", "--progress"},
         {"--timeout", "4294967", "--no-progress"},
-        {"--timeout", ".5"}};
+        {"--timeout", ".5"},
+        {"--jobs", "auto"},
+        {"-j1"},
+        {"--jobs=64"}};
     for (const Row& r : rows) {
         for (const std::vector<std::string>& options : sameResults) {
             std::vector<std::string> arguments = options;
@@ -183,6 +186,11 @@ TEST_F(DorvaneResolve, UsageErrorsExitWithTwoAndTheUsageLine) {
             seconds + "\"";
         rows.push_back({{"--timeout", seconds, "@/a/report.txt"}, problem});
         rows.push_back({{"--timeout="s + seconds, "@/a/report.txt"}, problem});
+    }
+    for (const char* jobs : {"0", "257", "", "Auto", "auto4", "-1", "1.5"}) {
+        const std::string problem = "--jobs needs auto or N from 1 to 256, not \""s + jobs + "\"";
+        rows.push_back({{"--jobs", jobs, "@/a/report.txt"}, problem});
+        rows.push_back({{"--jobs="s + jobs, "@/a/report.txt"}, problem});
     }
     for (const Row& r : rows) {
         const std::string row = "arguments: " + ::testing::PrintToString(r.arguments);
@@ -548,9 +556,9 @@ TEST_F(DorvaneResolveExplain, ShowsThePlaceAndTheCandidatesBeforeEachResult) {
     const ScopedCurrentDirectory inside(tree.Root() / "cwd");
     // Standard error into standard output, so that the order of the two shows.
     const ProgramRun run =
-        RunProgram({kProgram, "--explain", "--parent", At("@/proj/index.lst"), At("@/old/deep.txt"),
-                    At("@/old/table.dat"), At("@/old/gone.txt"), At("@/a/report.txt"),
-                    At("@/old/here.txt"), At("@/old/readme")},
+        RunProgram({kProgram, "--explain", "--choose", "first", "--parent", At("@/proj/index.lst"),
+                    At("@/old/deep.txt"), At("@/old/table.dat"), At("@/old/gone.txt"),
+                    At("@/a/report.txt"), At("@/old/here.txt"), At("@/old/readme")},
                    "", {}, ErrorStream::Output);
     EXPECT_EQ(run.exitStatus, 1);
     const std::string expected =
@@ -581,8 +589,8 @@ TEST_F(DorvaneResolveExplain, ShowsThePlaceAndTheCandidatesBeforeEachResult) {
     EXPECT_EQ(run.out, At(expected));
 
     // Apart, the results are those of a run without --explain.
-    const std::vector<std::string> paths = {"--parent", "@/proj/index.lst", "@/old/table.dat",
-                                            "@/old/gone.txt"};
+    const std::vector<std::string> paths = {
+        "--choose", "first", "--parent", "@/proj/index.lst", "@/old/table.dat", "@/old/gone.txt"};
     const ProgramRun plain = Run(paths);
     std::vector<std::string> explained = paths;
     explained.push_back("--explain");

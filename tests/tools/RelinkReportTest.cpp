@@ -77,16 +77,20 @@ TEST_F(RelinkReport, TextJsonAndDryRun) {
               "http://x/stream\nx.mp3\n");
 }
 
-// With --unique an entry that two directories could answer is left to a person: kept as it
-// is, reported with every candidate (the one a plain relink would take first), counted.
+// With --choose first and --unique, an entry that two directories could answer is left to
+// a person: kept as it is, reported with every candidate (the one a plain relink would take
+// first), counted.
 TEST_F(RelinkReport, UniqueLeavesAnAmbiguousEntryAsItIs) {
     tree.File("music/A/two.flac");
     const std::string original = List();
-    const ProgramRun text = Run({"--relink", "--unique", "--base", music, "road.m3u"});
+    const ProgramRun text =
+        Run({"--relink", "--choose", "first", "--unique", "--base", music, "road.m3u"});
     EXPECT_EQ(text.exitStatus, 1) << "an ambiguous entry stays broken";
     EXPECT_EQ(List(), original);
-    const ProgramRun json = Run({"--relink", "--unique", "--json", "--base", music, "road.m3u"});
-    const ProgramRun plain = Run({"--relink", "--dry-run", "--base", music, "road.m3u"});
+    const ProgramRun json =
+        Run({"--relink", "--choose", "first", "--unique", "--json", "--base", music, "road.m3u"});
+    const ProgramRun plain =
+        Run({"--relink", "--choose", "first", "--dry-run", "--base", music, "road.m3u"});
     const std::string first = plain.out.substr(plain.out.find("+ ../") + 5);
     const std::string a = (fs::path(music) / "A" / "two.flac").string();
     const std::string b = (fs::path(music) / "B" / "two.flac").string();
@@ -95,10 +99,14 @@ TEST_F(RelinkReport, UniqueLeavesAnAmbiguousEntryAsItIs) {
     const std::string secondFound = aFirst ? b : a;
     EXPECT_EQ(text.err,
               "ambiguous: road.m3u:2: ../old/B/two.flac\n"
-              "  " + firstFound + "\n"
-              "  " + secondFound + "\n"
-              "not found: ../old/gone.mp3\n"
-              "road.m3u: 0 relinked, 1 not found, 3 kept, 1 ambiguous\n");
+              "  " +
+                  firstFound +
+                  "\n"
+                  "  " +
+                  secondFound +
+                  "\n"
+                  "not found: ../old/gone.mp3\n"
+                  "road.m3u: 0 relinked, 1 not found, 3 kept, 1 ambiguous\n");
     EXPECT_NE(json.out.find("{\"list\":\"road.m3u\",\"line\":2,\"entry\":\"../old/B/two.flac\","
                             "\"outcome\":\"ambiguous\",\"new\":null,\"candidates\":[\"" +
                             firstFound + "\",\"" + secondFound + "\"]}\n"),
@@ -107,8 +115,10 @@ TEST_F(RelinkReport, UniqueLeavesAnAmbiguousEntryAsItIs) {
 
     // One candidate is no choice: the entry is relinked as without --unique.
     fs::remove(tree.Root() / "music" / "A" / "two.flac");
-    const ProgramRun single = Run({"--relink", "--unique", "--base", music, "road.m3u"});
-    EXPECT_EQ(single.err, "not found: ../old/gone.mp3\nroad.m3u: 1 relinked, 1 not found, 3 kept\n");
+    const ProgramRun single =
+        Run({"--relink", "--choose", "first", "--unique", "--base", music, "road.m3u"});
+    EXPECT_EQ(single.err,
+              "not found: ../old/gone.mp3\nroad.m3u: 1 relinked, 1 not found, 3 kept\n");
 }
 
 TEST_F(RelinkReport, ExitStatuses) {

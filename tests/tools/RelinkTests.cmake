@@ -12,7 +12,8 @@ target_compile_definitions(dorvane_relink_tests PRIVATE
 if(NOT WIN32)
     # Faults that only POSIX can stage (permissions, a full file system, named pipes), and
     # what the program says, read the way the POSIX test runner reads it.
-    target_sources(dorvane_relink_tests PRIVATE RelinkFaultTest.cpp RelinkReportTest.cpp)
+    target_sources(dorvane_relink_tests PRIVATE RelinkFaultTest.cpp RelinkReportTest.cpp
+        RelinkClosestTest.cpp)
 endif()
 add_dependencies(dorvane_relink_tests dorvane-resolve)
 dorvane_set_warnings(dorvane_relink_tests)

@@ -34,6 +34,7 @@ struct ListEntry {
     EntryOutcome outcome = EntryOutcome::Kept;
     std::string newEntry;
     std::vector<std::string> candidates;  // with --unique: every file found for it
+    bool tied = false;  // with --unique and closest: another file stands as well as the first
 };
 
 // How the entries of one list fared, and what is to be written.
@@ -170,6 +171,26 @@ struct CandidateKeeper {
             keeper->complete = false;
         }
     }
+
+    // Under the closest choice, only the candidates as close as the first count: the
+    // entry is ambiguous when another one is, or when the first's directory holds case
+    // twins of the name, none spelled as the entry.
+    static void KeepClosest(void* context, const DorvaneCandidateFile& candidate) {
+        auto* keeper = static_cast<CandidateKeeper*>(context);
+        ListEntry& entry = *keeper->open[candidate.Index];
+        if (candidate.Rank == 0) {
+            keeper->first = candidate;
+            entry.tied = candidate.SpellingTie;
+        } else if (candidate.Kept != keeper->first.Kept ||
+                   candidate.Beyond != keeper->first.Beyond) {
+            return;  // further from the entry than the first: no rival
+        } else {
+            entry.tied = true;
+        }
+        Keep(context, candidate);
+    }
+
+    DorvaneCandidateFile first{};  // the first of the path being told
 };
 
 // Resolves batch, each path rewritten to its answer when found; with unique, every file
@@ -182,15 +203,21 @@ bool FindFiles(CDorvane& resolver, std::vector<CVeskString>& batch, std::vector<
         return DorvaneResolveFiles(resolver, batch.data(), batch.size(), outcomes.data(), options);
     }
     CandidateKeeper keeper{open};
-    if (!DorvaneFindCandidates(resolver, batch.data(), batch.size(), &CandidateKeeper::Keep,
+    const bool closest = options.Choice == DorvaneChoice::Closest;
+    if (!DorvaneFindCandidates(resolver, batch.data(), batch.size(),
+                               closest ? &CandidateKeeper::KeepClosest : &CandidateKeeper::Keep,
                                &keeper, outcomes.data(), options) ||
         !keeper.complete) {
         return false;
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!closest) {
+            open[i]->tied = open[i]->candidates.size() > 1;
+        }
         if (outcomes[i] == DorvaneOutcome::Found) {
             batch[i] = open[i]->candidates.front().c_str();
-        } else if (outcomes[i] == DorvaneOutcome::Stopped && open[i]->candidates.size() > 1) {
+        } else if (outcomes[i] == DorvaneOutcome::Stopped && !closest &&
+                   open[i]->candidates.size() > 1) {
             outcomes[i] = DorvaneOutcome::Found;  // two files already: ambiguous for certain
         }
     }
@@ -219,6 +246,7 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     options.Progress = &SearchWatch::AfterDirectory;
     options.ProgressContext = &watch;
     options.Base = settings.base.empty() ? nullptr : settings.base.c_str();
+    options.Choice = settings.closest ? DorvaneChoice::Closest : DorvaneChoice::First;
     std::vector<const char*> extensions;
     for (const std::string& extension : settings.tryExtensions) {
         extensions.push_back(extension.c_str());
@@ -238,7 +266,7 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     }
     const char separator = ListSeparator(list);
     for (std::size_t i = 0; i < open.size(); ++i) {
-        if (outcomes[i] == DorvaneOutcome::Found && open[i]->candidates.size() > 1) {
+        if (outcomes[i] == DorvaneOutcome::Found && open[i]->tied) {
             open[i]->outcome = EntryOutcome::Ambiguous;  // a person chooses
         } else if (outcomes[i] == DorvaneOutcome::Found) {
             const std::string_view found(batch[i], static_cast<std::size_t>(batch[i].GetLength()));

@@ -16,6 +16,7 @@ struct RelinkSettings {
     std::vector<std::string> tryExtensions;        // for a name no place holds, in this order
     bool dryRun = false;                           // write nothing, show what would change
     bool unique = false;                           // leave entries with several candidates
+    bool closest = true;                           // the closest choice, else the first
     bool json = false;                             // a JSON line per entry on out
     std::string backupSuffix;                      // empty: no backup
     bool progressLine = false;                     // draw the progress line on err

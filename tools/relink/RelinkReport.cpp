@@ -28,8 +28,8 @@ const char* OutcomeText(EntryOutcome outcome) {
 
 std::string EntryLine(std::string_view list, const EntryReport& entry) {
     if (entry.outcome == EntryOutcome::Ambiguous) {
-        std::string lines = "ambiguous: " + std::string(list) + ":" +
-                            std::to_string(entry.line) + ": " + entry.entry + "\n";
+        std::string lines = "ambiguous: " + std::string(list) + ":" + std::to_string(entry.line) +
+                            ": " + entry.entry + "\n";
         for (const std::string& candidate : entry.candidates) {
             lines += "  " + candidate + "\n";
         }

@@ -10,10 +10,10 @@ namespace dorvane::tool {
 
 // What became of one entry of a list.
 enum class EntryOutcome {
-    Kept,      // its file opens (or it is a URL, or it was found where it points)
-    Relinked,  // a file was found for it elsewhere: newEntry names it
-    NotFound,  // every place was searched
-    Stopped,   // the search ended (time limit, Ctrl-C) before its answer was certain
+    Kept,       // its file opens (or it is a URL, or it was found where it points)
+    Relinked,   // a file was found for it elsewhere: newEntry names it
+    NotFound,   // every place was searched
+    Stopped,    // the search ended (time limit, Ctrl-C) before its answer was certain
     Ambiguous,  // with --unique: more than one directory holds a file for it; left as it is
 };
 

@@ -30,6 +30,24 @@ enum class DorvanePlace : int {
                            // or the base a search was given and the directories below it
 };
 
+// Which of the files that could stand for a path a search answers with.
+enum class DorvaneChoice : int {
+    // The first place that holds one, then the first directory of the walk below the base;
+    // in a directory, the highest version read from its last extension. ResolveFile's.
+    First = 0,
+    // Of every file of every place and the whole walk, the one whose directory keeps the
+    // most of the path's own directory names in order (the longest common subsequence of
+    // the two lists of names, compared as names are), then the one with the fewest names
+    // of its own beyond those, then the first as above. The path's directory is made whole
+    // first: a relative one against the parent's directory, else the current directory,
+    // "." and ".." worked out on the text. In a directory only the name itself and its
+    // numbered versions (the name, ".", digits) count, the highest number first, and among
+    // files of one version the one spelled exactly as the path's name before its case
+    // variants. A file in a directory with exactly the path's directory names settles the
+    // path at once; otherwise the whole tree is searched.
+    Closest = 1,
+};
+
 // How far a search has come.
 struct DorvaneProgress {
     unsigned long Directories;  // directories listed so far in this call
@@ -63,11 +81,12 @@ struct DorvaneExplanation {
 // Called for every path found, when it is found.
 typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& explanation);
 
-// The options grew in version 1.2 (Readers, Base) and 1.3 (TryExtensions). Their type's name in the
-// functions' symbols carries that layout, so that a host built against an older header, whose
-// options are smaller, fails to load with a missing symbol instead of handing the library a shorter
-// object than it reads. Such a host is rebuilt against this header; the source stays as it
-// was. (The C interface, <dorvane.h>, keeps its symbols from version to version.)
+// The options grew in version 1.2 (Readers, Base) and 1.3 (Choice, TryExtensions). Their
+// type's name in the functions' symbols carries that layout, so that a host built against an
+// older header, whose options are smaller, fails to load with a missing symbol instead of
+// handing the library a shorter object than it reads. Such a host is rebuilt against this header;
+// the source stays as it was. (The C interface, <dorvane.h>, keeps its symbols from version to
+// version.)
 inline namespace DorvaneOptionsLayout3 {
 
 // The options of one search call; nothing is kept between calls. The default sets no limit,
@@ -85,7 +104,11 @@ struct DorvaneSearchOptions {
     // thread lists each directory when it needs it. With more, the answers, outcomes,
     // explanations and progress calls are exactly those without; the readers hold at most
     // DorvaneReadAheadWindow listings ahead of the search, start no read once every path
-    // is settled or the search is stopped, and have ended when the call returns.
+    // is settled or the search is stopped, and have ended when the call returns. More than
+    // DorvaneReadAheadWindow act as that many. DorvaneAutomaticReaders leaves the number to
+    // the search: it starts with none and adds readers while more reads in flight make
+    // listings arrive faster (a share, where each waits on a round trip), and keeps few
+    // where listing keeps the processor busy (a local disk, the cache). Since 1.3.
     unsigned Readers = 0;
     // The base of the last place: when set, that place searches this directory itself and
     // then every directory below it, for every path, instead of the directories below the
@@ -93,6 +116,9 @@ struct DorvaneSearchOptions {
     // (a bare drive such as "C:" stays the drive's current directory); null or "": none,
     // and the search answers as ResolveFile does. Read during the call only.
     const char* Base = nullptr;
+    // Which file answers a path where several could: the first, as ResolveFile answers, or
+    // the closest (see DorvaneChoice). Also the order DorvaneFindCandidates reports in.
+    DorvaneChoice Choice = DorvaneChoice::First;
     // Files that changed format (Album.wav now Album.flac): when no place holds a file
     // with a path's own name, the same name with its last extension replaced by one of
     // these counts ("flac" or ".flac"). The first extension, in this order, for which any
@@ -107,6 +133,10 @@ struct DorvaneSearchOptions {
 
 // The most listings that readers hold, read or being read, ahead of the search.
 constexpr unsigned DorvaneReadAheadWindow = 256;
+
+// The value of DorvaneSearchOptions::Readers that lets the search find how many readers pay,
+// up to DorvaneReadAheadWindow. Since 1.3.
+constexpr unsigned DorvaneAutomaticReaders = ~0u;
 
 // Resolves count paths in place, each as resolver.ResolveFile would resolve it, for about
 // the cost of reading every directory involved once: a directory that several paths look
@@ -128,6 +158,11 @@ struct DorvaneCandidateFile {
     std::size_t Rank;    // 0 for the path's answer, then 1, 2, ... in the order tried
     DorvanePlace Place;  // the first place that looked in the directory
     const char* Path;    // the file: the directory as that place spells it, then its name
+    // How close its directory is to the path's own, both made whole (see DorvaneChoice):
+    std::size_t Kept;    // the path's directory names it keeps, in order
+    std::size_t Beyond;  // its own directory names beyond those
+    bool SpellingTie;    // closest choice: another file there stood as well (case variants
+                         // of one version, none spelled as the path)
 };
 
 // Called for every candidate as the search finds it.
@@ -142,14 +177,14 @@ typedef void (*DorvaneCandidateCallback)(void* context, const DorvaneCandidateFi
 // whole tree below each distinct base, for all the paths together.
 //
 // candidate is called as the candidates are found: a path's come in rank order, those of
-// different paths interleave. The paths are not changed. outcomes, when not null,
-// receives each path's outcome: Found once every place was searched and one held the
-// file, NotFound when none did, Stopped when the time limit or the progress callback
-// ended the search first; the candidates reported until then are the beginning of the
-// path's full list. options.Explain is called for each path's answer. Throws nothing.
-// Returns false when paths is null while count is not 0 or candidate is null (nothing is
-// reported), or when memory ran out (the outcomes then read NotFound, and some candidates
-// may have been reported).
+// different paths interleave. Under options.Choice Closest the order is the choice's
+// instead, closest first, and a path's candidates come once its search is over. The paths are not
+// changed. outcomes, when not null, receives each path's outcome: Found once every place was
+// searched and one held the file, NotFound when none did, Stopped when the time limit or the
+// progress callback ended the search first; the candidates reported until then are the beginning of
+// the path's full list. options.Explain is called for each path's answer. Throws nothing. Returns
+// false when paths is null while count is not 0 or candidate is null (nothing is reported), or when
+// memory ran out (the outcomes then read NotFound, and some candidates may have been reported).
 DORVANE_API bool DorvaneFindCandidates(
     CDorvane& resolver, const CVeskString* paths, std::size_t count,
     DorvaneCandidateCallback candidate, void* context, DorvaneOutcome* outcomes,

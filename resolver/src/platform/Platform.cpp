@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <chrono>
+#include <thread>
 
 namespace dorvane::platform {
 
@@ -25,6 +26,13 @@ std::int64_t FileSystem::MonotonicNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+std::int64_t FileSystem::ThreadCpuNanoseconds() { return ThreadProcessorNanoseconds(); }
+
+unsigned ProcessorCount() {
+    const unsigned count = std::thread::hardware_concurrency();
+    return count == 0 ? 1 : count;
 }
 
 FileSystem& ActiveFileSystem() {

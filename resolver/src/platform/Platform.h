@@ -125,7 +125,19 @@ public:
     // search are measured on. A stand-in file system may keep time of its own, so that
     // a test of a limit is exact rather than a matter of sleeping.
     virtual std::int64_t MonotonicNanoseconds();
+
+    // The processor time the calling thread has used, in nanoseconds from an arbitrary
+    // start; -1 when the platform cannot tell. Set against MonotonicNanoseconds around a
+    // listing, it tells a listing that waited on the storage from one that kept the
+    // processor busy. A stand-in file system may keep its own.
+    virtual std::int64_t ThreadCpuNanoseconds();
 };
+
+// The calling thread's processor time in nanoseconds, or -1 (see ThreadCpuNanoseconds).
+std::int64_t ThreadProcessorNanoseconds();
+
+// How many threads the machine runs at once; at least 1.
+unsigned ProcessorCount();
 
 // The operating system's own file system.
 FileSystem& NativeFileSystem();

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -345,6 +346,16 @@ public:
 FileSystem& NativeFileSystem() {
     static PosixFileSystem fileSystem;
     return fileSystem;
+}
+
+std::int64_t ThreadProcessorNanoseconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0) {
+        return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+#endif
+    return -1;
 }
 
 bool IsLeadByte(unsigned char) { return false; }

@@ -174,6 +174,22 @@ FileSystem& NativeFileSystem() {
     return fileSystem;
 }
 
+// The kernel and user time of the thread, in the 100 ns units the system counts in; the
+// system charges them at its clock tick, so that a single short listing may read 0.
+std::int64_t ThreadProcessorNanoseconds() {
+    FILETIME created;
+    FILETIME exited;
+    FILETIME kernel;
+    FILETIME user;
+    if (GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user) == 0) {
+        return -1;
+    }
+    const auto units = [](const FILETIME& time) {
+        return (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (units(kernel) + units(user)) * 100;
+}
+
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 void MakeNameUpper(char* text, std::size_t length) {

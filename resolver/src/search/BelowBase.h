@@ -22,9 +22,11 @@ public:
                     bool everyDirectory = false)
         : m_Names(names), m_Wanted(wanted), m_Control(control), m_EveryDirectory(everyDirectory) {}
 
-    // Calls found(name, candidates, entry) for each wanted name at the directory that
-    // answers it (the file is candidates.Directory() + candidates.EntryName(entry)) and
-    // takes the name out of the wanted set (or, for every directory, leaves it there).
+    // Calls found(name, candidates) for each wanted name at the directory that answers it,
+    // one that holds a readable file standing for it, and takes the name out of the wanted
+    // set. Asked for every directory, it calls found at every directory that holds a file
+    // standing for the name, readable or not, and leaves the name wanted: found chooses,
+    // and takes the name out when it wants no more.
     // beforeFirst() runs once, right before the first directory below base is searched;
     // false from it ends the walk there. Returns true when the walk reached a directory
     // below base. The walk below base is planned in listings, whose walk filter keeps the
@@ -35,20 +37,19 @@ public:
              BeforeFirst&& beforeFirst, Found&& found) {
         bool reached = false;
         SubdirectoryWalk(listings, m_Control)
-            .Run(
-                base, baseTaken,
-                [&](const std::string& directory, const platform::DirectoryListing* listing) {
-                    if (!reached) {
-                        reached = true;
-                        if (!beforeFirst()) {
-                            return false;
-                        }
-                    }
-                    if (listing != nullptr) {
-                        SearchDirectory(directory, *listing, found);
-                    }
-                    return !m_Wanted.Empty();
-                });
+            .Run(base, baseTaken,
+                 [&](const std::string& directory, const platform::DirectoryListing* listing) {
+                     if (!reached) {
+                         reached = true;
+                         if (!beforeFirst()) {
+                             return false;
+                         }
+                     }
+                     if (listing != nullptr) {
+                         SearchDirectory(directory, *listing, found);
+                     }
+                     return !m_Wanted.Empty();
+                 });
         return reached;
     }
 
@@ -61,12 +62,11 @@ private:
             if (!m_Wanted.Contains(name)) {
                 continue;
             }
-            const std::size_t entry = candidates.Choose(name);
-            if (entry != DirectoryCandidates::kNone) {
-                if (!m_EveryDirectory) {
-                    m_Wanted.Remove(name);
-                }
-                found(name, candidates, entry);
+            if (m_EveryDirectory) {
+                found(name, candidates);  // which file, if any, is found's to choose
+            } else if (candidates.Choose(name) != DirectoryCandidates::kNone) {
+                m_Wanted.Remove(name);
+                found(name, candidates);
             }
         }
     }

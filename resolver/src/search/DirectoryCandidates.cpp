@@ -1,6 +1,7 @@
 #include "search/DirectoryCandidates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/PathSplit.h"
@@ -23,12 +24,17 @@ bool ReadVersion(std::string_view entryName, std::int32_t& version) {
     return true;
 }
 
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 DirectoryCandidates::DirectoryCandidates(std::string_view directory,
                                          const platform::DirectoryListing& listing,
                                          const TargetNames& names)
-    : m_Directory(directory), m_Listing(listing) {
+    : m_Names(names), m_Serial(NextSerial()), m_Directory(directory), m_Listing(listing) {
     std::vector<std::pair<TargetNames::Id, std::size_t>> standsFor;
     for (std::size_t i = 0; i < listing.Size(); ++i) {
         if (listing.Kind(i) == platform::EntryKind::Directory) {
@@ -49,7 +55,13 @@ DirectoryCandidates::DirectoryCandidates(std::string_view directory,
     m_Entries.reserve(standsFor.size());
     for (const auto& [name, entry] : standsFor) {
         if (m_Groups.empty() || m_Groups.back().name != name) {
-            m_Groups.push_back(Group{name, m_Entries.size(), m_Entries.size(), kNone, false});
+            Group group;
+            group.name = name;
+            group.first = m_Entries.size();
+            group.end = m_Entries.size();
+            group.chosen = kNone;
+            group.decided = false;
+            m_Groups.push_back(group);
         }
         m_Entries.push_back(entry);
         m_Groups.back().end = m_Entries.size();
@@ -111,6 +123,108 @@ std::vector<CandidateReport> DirectoryCandidates::Describe(TargetNames::Id name)
         const std::size_t entry = m_Entries[i];
         CandidateReport report{m_Listing.Name(entry), IsReadable(entry), false, 0, entry == chosen};
         report.hasVersion = ReadVersion(report.name, report.version);
+        reports.push_back(report);
+    }
+    return reports;
+}
+
+// True when entry is a numbered version of a name nameLength bytes long (the name, ".",
+// digits), with number its digits; false for the name itself and for any other version.
+bool DirectoryCandidates::IsNumbered(std::size_t entry, std::size_t nameLength,
+                                     std::string_view& number) const {
+    const std::string_view entryName = m_Listing.Name(entry);
+    if (entryName.size() <= nameLength + 1 || entryName[nameLength] != '.') {
+        return false;
+    }
+    number = entryName.substr(nameLength + 1);
+    return AllDigits(number);
+}
+
+namespace {
+
+// Orders two numbers written in decimal digits by their value, whatever their length:
+// negative when a is lower, 0 when equal.
+int CompareNumbers(std::string_view a, std::string_view b) {
+    const auto significant = [](std::string_view digits) {
+        const std::size_t first = digits.find_first_not_of('0');
+        return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+    };
+    a = significant(a);
+    b = significant(b);
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    return a.compare(b);
+}
+
+}  // namespace
+
+DirectoryCandidates::NumberedChoice DirectoryCandidates::ChooseNumbered(TargetNames::Id name,
+                                                                        std::string_view spelling) {
+    NumberedChoice choice;
+    Group* group = FindGroup(name);
+    if (group == nullptr) {
+        return choice;
+    }
+    if (group->numberedDecided && group->numberedSpelling == spelling) {
+        return group->numbered;
+    }
+    const std::size_t nameLength = m_Names.Name(name).size();
+    bool bestNumbered = false;
+    std::string_view bestNumber;
+    bool bestSpelled = false;
+    for (std::size_t i = group->first; i < group->end; ++i) {
+        const std::size_t entry = m_Entries[i];
+        std::string_view number;
+        const bool numbered = IsNumbered(entry, nameLength, number);
+        if ((!numbered && m_Listing.Name(entry).size() != nameLength) || !IsReadable(entry)) {
+            continue;  // another kind of version, or a file that cannot be read
+        }
+        const bool spelled = m_Listing.Name(entry).substr(0, nameLength) == spelling;
+        int order = 1;  // how it compares with the best so far
+        if (choice.entry != kNone) {
+            order = numbered != bestNumbered ? (numbered ? 1 : -1)
+                                             : (numbered ? CompareNumbers(number, bestNumber) : 0);
+            if (order == 0 && spelled != bestSpelled) {
+                order = spelled ? 1 : -1;
+            }
+        }
+        if (order > 0) {
+            choice = NumberedChoice{entry, false};
+            bestNumbered = numbered;
+            bestNumber = number;
+            bestSpelled = spelled;
+        } else if (order == 0) {
+            choice.tie = true;
+        }
+    }
+    group->numberedDecided = true;
+    group->numberedSpelling = spelling;
+    group->numbered = choice;
+    return choice;
+}
+
+std::vector<CandidateReport> DirectoryCandidates::DescribeNumbered(TargetNames::Id name,
+                                                                   std::string_view spelling) {
+    std::vector<CandidateReport> reports;
+    const Group* group = FindGroup(name);
+    if (group == nullptr) {
+        return reports;
+    }
+    const std::size_t chosen = ChooseNumbered(name, spelling).entry;
+    const std::size_t nameLength = m_Names.Name(name).size();
+    for (std::size_t i = group->first; i < group->end; ++i) {
+        const std::size_t entry = m_Entries[i];
+        std::string_view number;
+        const bool numbered = IsNumbered(entry, nameLength, number);
+        if (!numbered && m_Listing.Name(entry).size() != nameLength) {
+            continue;
+        }
+        CandidateReport report{m_Listing.Name(entry), IsReadable(entry), numbered, 0,
+                               entry == chosen};
+        if (numbered) {
+            ScanVersion(number, report.version);
+        }
         reports.push_back(report);
     }
     return reports;

@@ -11,16 +11,27 @@
 
 #include "platform/Platform.h"
 #include "search/Answers.h"
+#include "search/Closeness.h"
 
 namespace dorvane::search {
 
-// Told of every directory that holds a readable file standing for a path, with the file
-// chosen there (directory + entryName). A path's candidates come in the order the places
-// and the walk try them, so rank 0 is the path's answer; the paths' candidates interleave.
+// A directory that holds a readable file standing for a path, and the file chosen there
+// (directory + entryName).
+struct FoundCandidate {
+    Place place;  // the first place that looked in the directory
+    std::string_view directory;
+    std::string_view entryName;
+    Closeness closeness;  // of the directory to the request's
+    bool tie = false;     // another file there stood as well (closest choice only)
+};
+
+// Told of every candidate of a path. Under the first choice a path's candidates come in
+// the order the places and the walk try them, as they are found; under the closest, once
+// the path's search is over, closest first. Either way rank 0 is the path's answer; the
+// paths' candidates interleave.
 class CandidateSink {
 public:
-    virtual void Candidate(std::size_t index, std::size_t rank, Place place,
-                           std::string_view directory, std::string_view entryName) = 0;
+    virtual void Candidate(std::size_t index, std::size_t rank, const FoundCandidate& found) = 0;
 
 protected:
     ~CandidateSink() = default;

@@ -17,9 +17,8 @@ public:
         m_Settings.explainer->Explain(m_Indexes[index], place, directory, candidates);
     }
 
-    void Candidate(std::size_t index, std::size_t rank, Place place, std::string_view directory,
-                   std::string_view entryName) override {
-        m_Settings.every->Candidate(m_Indexes[index], rank, place, directory, entryName);
+    void Candidate(std::size_t index, std::size_t rank, const FoundCandidate& found) override {
+        m_Settings.every->Candidate(m_Indexes[index], rank, found);
     }
 
 private:
@@ -71,6 +70,7 @@ void SearchOtherExtensions(const RoundSettings& settings, SearchControl& control
         Search search(settings.parent, control,
                       settings.explainer != nullptr ? &renumbered : nullptr, settings.readers);
         search.SetBase(settings.base);
+        search.SetChoice(settings.choice);
         if (settings.every != nullptr) {
             search.ReportEveryCandidate(renumbered);
         }

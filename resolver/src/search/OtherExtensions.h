@@ -24,6 +24,7 @@ struct RoundSettings {
     std::string_view parent;
     std::string_view base;
     unsigned readers = 0;
+    Choice choice = Choice::First;
     Explainer* explainer = nullptr;  // told of the paths found, by their index in the call
     CandidateSink* every = nullptr;  // not null: every candidate, by the index in the call
 };

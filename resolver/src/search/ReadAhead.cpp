@@ -10,9 +10,9 @@ class ReadAhead::Directory {
 public:
     enum class State : std::uint8_t { Waiting, Reading, Read, Taken, Skipped };
 
-    std::string path;         // as listed, and as the search spells it
-    std::string asGiven;      // a walk's start as it was planned
-    std::string namePattern;  // "*.*", or what a start's own text leaves of it
+    std::string path;             // as listed, and as the search spells it
+    std::string asGiven;          // a walk's start as it was planned
+    std::string namePattern;      // "*.*", or what a start's own text leaves of it
     Directory* parent = nullptr;  // the directory it was found in, for a walk's subdirectory
     bool keepSubdirectories = false;
     bool walked = false;     // its subdirectories are planned once it is read
@@ -24,7 +24,7 @@ public:
     bool hasOwnTurn = false;
     Queue::iterator ownTurn;  // while it waits to be read
     bool hasSubdirectoriesTurn = false;
-    Queue::iterator subdirectoriesTurn;  // where its subdirectories will be queued
+    Queue::iterator subdirectoriesTurn;                   // where its subdirectories will be queued
     std::unique_ptr<platform::DirectoryListing> listing;  // null when it could not be listed
     bool hasIdentity = false;
     platform::FileIdentity identity;  // of the directory listed, when the platform told it
@@ -55,7 +55,13 @@ bool RepeatsAnAncestor(const Directory& directory) {
 
 ReadAhead::ReadAhead(const platform::EntryFilter& fileFilter,
                      const platform::EntryFilter& walkFilter, unsigned readers)
-    : m_FileFilter(fileFilter), m_WalkFilter(walkFilter), m_Readers(readers < 2 ? 0 : readers) {}
+    : m_FileFilter(fileFilter),
+      m_WalkFilter(walkFilter),
+      m_Readers(readers < 2              ? 0
+                : readers < kMostReaders ? readers
+                                         : kMostReaders),
+      m_Automatic(readers == kAutomatic),
+      m_Depth(kMostReaders, platform::ProcessorCount()) {}
 
 ReadAhead::~ReadAhead() {
     Stop();
@@ -94,9 +100,14 @@ void ReadAhead::PlanWalkBelow(Directory* start) {
 
 void ReadAhead::Start() {
     {
-        const std::lock_guard<std::mutex> lock(m_Lock);
-        if (!m_Threads.empty() || m_Stopped) {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        if (m_Started || m_Stopped) {
             return;  // started before, or nothing more to read
+        }
+        m_Started = true;
+        if (m_Automatic) {
+            AddReaders(lock);
+            return;
         }
     }
     for (unsigned i = 0; i < m_Readers; ++i) {
@@ -110,23 +121,32 @@ void ReadAhead::Start() {
 
 const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
     std::unique_lock<std::mutex> lock(m_Lock);
+    const bool waits = m_Automatic && (directory->state == Directory::State::Waiting ||
+                                       directory->state == Directory::State::Reading);
+    if (waits) {
+        m_Depth.BeginWait(Now());
+    }
     // While a reader lists it, the search lists the next waiting directory itself rather
     // than idle, one more read in flight; a reader may also give it back unread.
     while (directory->state == Directory::State::Waiting ||
            directory->state == Directory::State::Reading) {
         Queue::iterator turn;
+        if (m_Automatic && AddReaders(lock)) {
+            continue;  // the lock was let go: look again
+        }
         if (directory->state == Directory::State::Waiting) {
             BeginRead(directory);
             std::unique_ptr<platform::DirectoryListing> listing = NewListing();
-            lock.unlock();
-            const bool listed = List(*directory, *listing);
-            lock.lock();
+            const bool listed = ListUnlocked(lock, *directory, *listing);
             FinishRead(directory, std::move(listing), listed);
-        } else if (!m_Threads.empty() && (turn = ReadyTurn()) != m_Queue.end()) {
+        } else if (!m_Threads.empty() && (turn = ReadyTurn(false)) != m_Queue.end()) {
             ListAhead(lock, turn->directory);
         } else {
             m_Read.wait(lock);
         }
+    }
+    if (waits) {
+        m_Depth.EndWait(Now());
     }
     Unhold(directory);
     directory->state = Directory::State::Taken;
@@ -198,20 +218,77 @@ void ReadAhead::ReaderLoop() {
     std::unique_lock<std::mutex> lock(m_Lock);
     for (;;) {
         Queue::iterator turn;
-        m_WorkOrRoom.wait(lock, [this, &turn] {
-            return m_Stopped || (turn = ReadyTurn()) != m_Queue.end();
-        });
+        m_WorkOrRoom.wait(
+            lock, [this, &turn] { return m_Stopped || (turn = ReadyTurn(true)) != m_Queue.end(); });
         if (m_Stopped) {
             return;
         }
+        ++m_ReadersReading;
         ListAhead(lock, turn->directory);
+        --m_ReadersReading;
     }
 }
 
-// The earliest waiting directory when a reader may start it now, else the queue's end.
-ReadAhead::Queue::iterator ReadAhead::ReadyTurn() {
-    return m_Ahead < kWindow && !m_Stopped ? FirstWaiting() : m_Queue.end();
+// Starts the reader threads that the automatic depth asks for and that are not there yet,
+// on the search's thread, once the readers were started; lock is held on entry and on
+// return. True when it let go of the lock meanwhile.
+bool ReadAhead::AddReaders(std::unique_lock<std::mutex>& lock) {
+    unsigned wanted = m_Depth.Depth() < m_Readers ? m_Depth.Depth() : m_Readers;
+    if (!m_Started || m_Stopped || m_CannotAddReaders || m_Threads.size() >= wanted) {
+        return false;
+    }
+    lock.unlock();  // only the search's thread changes m_Threads
+    for (std::size_t i = m_Threads.size(); i < wanted; ++i) {
+        try {
+            m_Threads.emplace_back([this] { ReaderLoop(); });
+        } catch (...) {
+            m_CannotAddReaders = true;  // fewer readers: the search goes on all the same
+            break;
+        }
+    }
+    lock.lock();
+    return true;
 }
+
+// The earliest waiting directory when a reader (forReader), or the search while it waits,
+// may start it now, else the queue's end. Automatic readers beyond the depth wait.
+ReadAhead::Queue::iterator ReadAhead::ReadyTurn(bool forReader) {
+    const bool mayRead = m_Ahead < kWindow && !m_Stopped &&
+                         (!forReader || !m_Automatic || m_ReadersReading < m_Depth.Depth());
+    return mayRead ? FirstWaiting() : m_Queue.end();
+}
+
+// Lists directory into listing with lock let go meanwhile (it is held again on return,
+// unless the listing throws). Automatic readers time it, and with a sample its processor
+// time, for the depth: a deeper one wakes the readers waiting for it, and the search, which
+// starts the threads it lacks.
+bool ReadAhead::ListUnlocked(std::unique_lock<std::mutex>& lock, const Directory& directory,
+                             platform::DirectoryListing& listing) {
+    if (!m_Automatic) {
+        lock.unlock();
+        const bool listed = List(directory, listing);
+        lock.lock();
+        return listed;
+    }
+    const bool sample = m_Depth.SampleNext();
+    lock.unlock();
+    platform::FileSystem& fileSystem = platform::ActiveFileSystem();
+    const std::int64_t cpuStart = sample ? fileSystem.ThreadCpuNanoseconds() : -1;
+    const std::int64_t start = fileSystem.MonotonicNanoseconds();
+    const bool listed = List(directory, listing);
+    const std::int64_t end = fileSystem.MonotonicNanoseconds();
+    const std::int64_t cpuEnd = cpuStart >= 0 ? fileSystem.ThreadCpuNanoseconds() : -1;
+    lock.lock();
+    const unsigned depth = m_Depth.Depth();
+    m_Depth.Listed(end, end - start, cpuEnd >= cpuStart && cpuStart >= 0 ? cpuEnd - cpuStart : -1);
+    if (m_Depth.Depth() > depth) {
+        m_WorkOrRoom.notify_all();
+        m_Read.notify_one();
+    }
+    return listed;
+}
+
+std::int64_t ReadAhead::Now() const { return platform::ActiveFileSystem().MonotonicNanoseconds(); }
 
 // Lists directory ahead of the search, holding its room in the window until the search
 // takes it; lock is held on entry and on return, and released while the directory is read.
@@ -224,8 +301,7 @@ void ReadAhead::ListAhead(std::unique_lock<std::mutex>& lock, Directory* directo
     bool failed = false;
     try {
         listing = NewListing();
-        lock.unlock();
-        listed = List(*directory, *listing);
+        listed = ListUnlocked(lock, *directory, *listing);
     } catch (...) {
         failed = true;  // memory ran out: the search lists it itself
     }
@@ -315,9 +391,8 @@ void ReadAhead::FinishRead(Directory* directory,
     PlanSubdirectories(directory);
     m_Read.notify_one();  // the search is the only one that waits for a read
     // A reader for each new directory, as far as there are readers.
-    const std::size_t newWork = directory->subdirectories.size() < m_Readers
-                                    ? directory->subdirectories.size()
-                                    : m_Readers;
+    const std::size_t newWork =
+        directory->subdirectories.size() < m_Readers ? directory->subdirectories.size() : m_Readers;
     for (std::size_t i = 0; i < newWork; ++i) {
         m_WorkOrRoom.notify_one();
     }
@@ -434,7 +509,9 @@ std::unique_ptr<platform::DirectoryListing> ReadAhead::NewListing() {
     return listing;
 }
 
-void ReadAhead::FreeListing(Directory* directory) noexcept { Recycle(std::move(directory->listing)); }
+void ReadAhead::FreeListing(Directory* directory) noexcept {
+    Recycle(std::move(directory->listing));
+}
 
 // Keeps a listing for the next read, when there is room to keep it; else it goes.
 void ReadAhead::Recycle(std::unique_ptr<platform::DirectoryListing> listing) noexcept {

@@ -8,7 +8,9 @@
 // Reader threads list the earliest unread directory of the queue, so that the listing the
 // search needs next is usually read, or being read, when it asks; the search takes the
 // listings one by one in its own order and decides everything itself, on its own thread.
-// Without readers the same queue is simply listed by the search as it goes.
+// Without readers the same queue is simply listed by the search as it goes. With automatic
+// readers their number follows what the listings show (ReaderDepth): threads are started as
+// the depth grows, and those beyond it wait until it grows again.
 
 #include <condition_variable>
 #include <cstddef>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "search/ReaderDepth.h"
 
 namespace dorvane::search {
 
@@ -32,12 +35,18 @@ public:
     // The most listings the readers hold ahead of the search, read or being read. Beyond it
     // they wait until the search takes one: memory stays bounded whatever the tree.
     static constexpr std::size_t kWindow = 256;
+    // The readers value that leaves their number to the search, up to kMostReaders.
+    static constexpr unsigned kAutomatic = ~0u;
+    // The most readers a search runs: more could only wait for room in the window.
+    static constexpr unsigned kMostReaders = 256;
+    static_assert(kMostReaders <= kWindow, "every reader has room in the window");
 
     // fileFilter keeps what a listing of the first three places needs, walkFilter what a
     // listing a walk goes through needs (subdirectories included). With readers they are
     // asked on the reader threads at any time, so they must not change during the search;
     // without, they are asked on the search's thread when it takes a directory. readers
-    // below 2 start no thread.
+    // below 2 start no thread; above kMostReaders, kMostReaders; kAutomatic, as many as
+    // pay (see ReaderDepth).
     ReadAhead(const platform::EntryFilter& fileFilter, const platform::EntryFilter& walkFilter,
               unsigned readers);
     // Stops the readers and waits for them.
@@ -89,7 +98,11 @@ private:
     using Queue = std::list<Turn>;
 
     void ReaderLoop();
-    Queue::iterator ReadyTurn();
+    bool AddReaders(std::unique_lock<std::mutex>& lock);
+    Queue::iterator ReadyTurn(bool forReader);
+    bool ListUnlocked(std::unique_lock<std::mutex>& lock, const Directory& directory,
+                      platform::DirectoryListing& listing);
+    std::int64_t Now() const;
     void ListAhead(std::unique_lock<std::mutex>& lock, Directory* directory);
     Queue::iterator FirstWaiting();
     void BeginRead(Directory* directory);
@@ -107,7 +120,8 @@ private:
 
     const platform::EntryFilter& m_FileFilter;
     const platform::EntryFilter& m_WalkFilter;
-    unsigned m_Readers;
+    unsigned m_Readers;  // the most reader threads
+    bool m_Automatic;
 
     mutable std::mutex m_Lock;
     std::condition_variable m_WorkOrRoom;  // readers wait for a directory and for room
@@ -115,6 +129,10 @@ private:
     Queue m_Queue;
     std::size_t m_Ahead = 0;  // read by readers and not yet taken, or being read by them
     bool m_Stopped = false;
+    bool m_Started = false;
+    bool m_CannotAddReaders = false;  // a thread could not be started: no more are tried
+    unsigned m_ReadersReading = 0;    // readers listing now
+    ReaderDepth m_Depth;              // automatic readers only
     std::vector<std::unique_ptr<Directory>> m_Planned;  // the directories planned by Plan
     std::vector<std::unique_ptr<platform::DirectoryListing>> m_FreeListings;
     std::vector<std::thread> m_Threads;

@@ -80,6 +80,9 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
     m_Listings.reset();  // every reader has ended
     if (m_Control.Stopped()) {
         for (const std::size_t index : OpenPaths()) {
+            if (m_Every != nullptr && m_Closest) {
+                ReportEvery(index);  // those found before the stop
+            }
             answers.Set(index, Outcome::Stopped);
         }
     }
@@ -89,8 +92,15 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
 // names no file is refused before any place.
 void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace) {
     m_Requests.assign(paths.size(), Request{});
-    if (m_Every != nullptr) {
+    const bool closest = m_Choice == Choice::Closest;
+    if (m_Every != nullptr || closest) {
         m_Reported = ReportedDirectories(paths.size());
+    }
+    if (closest) {
+        m_Closest.emplace(paths.size(), m_Every != nullptr);
+        if (m_Explainer != nullptr) {
+            m_ClosestExplanations.resize(paths.size());
+        }
     }
     bool anyOpen = false;
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -101,8 +111,8 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
             continue;
         }
         const std::size_t fileNameStart = parts.drive.size() + parts.directory.size();
-        m_Requests[i] =
-            Request{path.substr(0, fileNameStart), m_Names.Add(path.substr(fileNameStart))};
+        const std::string_view fileName = path.substr(fileNameStart);
+        m_Requests[i] = Request{path.substr(0, fileNameStart), m_Names.Add(fileName), fileName};
         anyOpen = true;
     }
     m_Wanted = NameSet(m_Names.Size());
@@ -122,6 +132,9 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
     if (!CurrentDirectory(m_CurrentDirectory)) {
         m_CurrentDirectory.clear();  // place 3 is skipped
     }
+    if (m_Every != nullptr || closest) {
+        NoteRequestNames(paths);
+    }
     // Readers list for every name of the search, which never changes while they run; the
     // search's own listings keep only what is still wanted. Either way the choice looks
     // only at the names it asks for.
@@ -133,8 +146,8 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
         }
         listedFor = &m_AllNames;
     }
-    m_FileFilter.emplace(m_Names, *listedFor, false);
-    m_WalkFilter.emplace(m_Names, *listedFor, true);
+    m_FileFilter.emplace(m_Names, *listedFor, false, closest);
+    m_WalkFilter.emplace(m_Names, *listedFor, true, closest);
     m_Listings.emplace(*m_FileFilter, *m_WalkFilter, m_Readers);
     PlanPlaces(lastPlace);
     // Readers pay off where more directories than the few of one path's first places are
@@ -309,10 +322,7 @@ void Search::ChooseFor(const std::vector<std::size_t>& paths, Place place,
         if (m_Answers->OutcomeOf(index) != Outcome::Open) {
             continue;
         }
-        const std::size_t entry = candidates.Choose(m_Requests[index].name);
-        if (entry != DirectoryCandidates::kNone) {
-            Settle(index, place, candidates, entry);
-        }
+        Consider(index, place, candidates);
     }
 }
 
@@ -332,14 +342,30 @@ void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& 
     }
     std::sort(byName.begin(), byName.end());
     const bool startTaken = base.placed != nullptr && base.placed->tried;
-    BelowBaseSearch(m_Names, m_Wanted, &m_Control, m_Every != nullptr)
+    // Every candidate, and the closest choice, look in every directory of the walk for a
+    // name until each path of it is settled.
+    const bool everyDirectory = m_Every != nullptr || m_Choice == Choice::Closest;
+    BelowBaseSearch(m_Names, m_Wanted, &m_Control, everyDirectory)
         .Run(
             *m_Listings, base.start, startTaken, [] { return true; },
-            [&](TargetNames::Id name, DirectoryCandidates& candidates, std::size_t entry) {
-                auto path = std::lower_bound(byName.begin(), byName.end(),
-                                             std::make_pair(name, std::size_t{0}));
-                for (; path != byName.end() && path->first == name; ++path) {
-                    Settle(path->second, Place::BelowBase, candidates, entry);
+            [&](TargetNames::Id name, DirectoryCandidates& candidates) {
+                const auto first = std::lower_bound(byName.begin(), byName.end(),
+                                                    std::make_pair(name, std::size_t{0}));
+                bool anyOpen = false;
+                const bool closest = m_Every == nullptr && m_Choice == Choice::Closest;
+                for (auto path = first; path != byName.end() && path->first == name; ++path) {
+                    if (m_Answers->OutcomeOf(path->second) != Outcome::Open) {
+                        continue;
+                    }
+                    if (closest) {
+                        ConsiderClosest(path->second, Place::BelowBase, candidates);
+                    } else {
+                        Consider(path->second, Place::BelowBase, candidates);
+                    }
+                    anyOpen |= m_Answers->OutcomeOf(path->second) == Outcome::Open;
+                }
+                if (!anyOpen) {
+                    m_Wanted.Remove(name);  // each of its paths is settled
                 }
             });
     for (const auto& [name, index] : byName) {
@@ -350,10 +376,41 @@ void Search::SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& 
     }
 }
 
+// The lookup of path index in one directory, by the search's choice.
+void Search::Consider(std::size_t index, Place place, DirectoryCandidates& candidates) {
+    const Request& request = m_Requests[index];
+    if (m_Every == nullptr && m_Choice == Choice::Closest) {
+        ConsiderClosest(index, place, candidates);
+        return;
+    }
+    if (m_Choice == Choice::First) {
+        const std::size_t entry = candidates.Choose(request.name);
+        if (entry != DirectoryCandidates::kNone) {
+            Settle(index, place, candidates, entry, false);
+        }
+        return;
+    }
+    const DirectoryCandidates::NumberedChoice choice =
+        candidates.ChooseNumbered(request.name, request.spelling);
+    if (choice.entry != DirectoryCandidates::kNone) {
+        Settle(index, place, candidates, choice.entry, choice.tie);
+    }
+}
+
 void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
-                    std::size_t entry) {
+                    std::size_t entry, bool tie) {
     if (m_Every != nullptr) {
-        ReportCandidate(index, place, candidates, entry);
+        if (!m_Reported.Note(index, place, candidates.Directory(), candidates.Listing())) {
+            return;  // an earlier place named the same directory
+        }
+        const FoundCandidate found{place, candidates.Directory(), candidates.EntryName(entry),
+                                   CloseHow(m_RequestNames[index], CandidateNames(candidates)),
+                                   tie};
+        if (m_Choice == Choice::Closest) {
+            OfferClosest(index, m_Reported.Count(index) - 1, found, candidates);
+        } else {
+            ReportCandidate(index, found, candidates);
+        }
         return;
     }
     m_Answers->SetFound(index, candidates.Directory(), candidates.EntryName(entry));
@@ -371,6 +428,10 @@ void Search::SettleNotFound(std::size_t index) {
 
 // Every place of an open path was searched: it is found when some place held the file.
 void Search::SettleSearched(std::size_t index) {
+    if (m_Choice == Choice::Closest) {
+        SettleClosest(index);
+        return;
+    }
     if (m_Every == nullptr || m_Reported.Count(index) == 0) {
         SettleNotFound(index);
         return;
@@ -379,22 +440,147 @@ void Search::SettleSearched(std::size_t index) {
     Settled();
 }
 
-// A candidate for a path that stays open: its first is kept as its answer and explained.
-void Search::ReportCandidate(std::size_t index, Place place, DirectoryCandidates& candidates,
-                             std::size_t entry) {
-    if (!m_Reported.Note(index, place, candidates.Directory(), candidates.Listing())) {
-        return;  // an earlier place named the same directory
+// The closest choice for the answer alone. A directory is measured before any file of it is
+// opened: only one closer than the path's closest so far has its files tried. (A directory
+// two places name is offered twice, the second time too late to win.)
+void Search::ConsiderClosest(std::size_t index, Place place, DirectoryCandidates& candidates) {
+    const NameIds::Ids& names = CandidateNames(candidates);
+    if (CannotBeCloser(index, names.size())) {
+        return;
     }
+    const Closeness closeness = CloseHow(m_RequestNames[index], names);
+    const Closeness* closest = m_Closest->ClosestCloseness(index);
+    if (closest != nullptr && !Closer(closeness, *closest)) {
+        return;
+    }
+    const Request& request = m_Requests[index];
+    const DirectoryCandidates::NumberedChoice choice =
+        candidates.ChooseNumbered(request.name, request.spelling);
+    if (choice.entry != DirectoryCandidates::kNone) {
+        OfferClosest(index, m_Sequence++,
+                     FoundCandidate{place, candidates.Directory(),
+                                    candidates.EntryName(choice.entry), closeness, choice.tie},
+                     candidates);
+    }
+}
+
+// A candidate for a path that stays open, under the first choice: its first is kept as
+// its answer and explained.
+void Search::ReportCandidate(std::size_t index, const FoundCandidate& found,
+                             DirectoryCandidates& candidates) {
     const std::size_t rank = m_Reported.Count(index) - 1;
     if (rank == 0) {
-        m_Answers->SetFound(index, candidates.Directory(), candidates.EntryName(entry));
+        m_Answers->SetFound(index, found.directory, found.entryName);
         m_Answers->Set(index, Outcome::Open);  // found, but the list goes on
         if (m_Explainer != nullptr) {
-            m_Explainer->Explain(index, place, candidates.Directory(),
+            m_Explainer->Explain(index, found.place, found.directory,
                                  candidates.Describe(m_Requests[index].name));
         }
     }
-    m_Every->Candidate(index, rank, place, candidates.Directory(), candidates.EntryName(entry));
+    m_Every->Candidate(index, rank, found);
+}
+
+// A candidate under the closest choice. Kept when it is the closest so far; a path whose
+// candidate no later one can beat is settled at once, unless every candidate is wanted.
+void Search::OfferClosest(std::size_t index, std::size_t order, const FoundCandidate& found,
+                          DirectoryCandidates& candidates) {
+    if (!m_Closest->Offer(index, order, found)) {
+        return;
+    }
+    if (m_Explainer != nullptr) {
+        const Request& request = m_Requests[index];
+        ClosestExplanation& why = m_ClosestExplanations[index];
+        why.place = found.place;
+        why.directory.assign(found.directory);
+        why.candidates = candidates.DescribeNumbered(request.name, request.spelling);
+        why.names.clear();
+        why.names.reserve(why.candidates.size());
+        for (CandidateReport& candidate : why.candidates) {
+            why.names.emplace_back(candidate.name);
+            candidate.name = why.names.back();  // the listing goes, the names stay
+        }
+    }
+    if (m_Every == nullptr && Closest(m_RequestNames[index].size(), found.closeness)) {
+        SettleClosest(index);
+    }
+}
+
+// Every place of path index was searched, or a candidate none can beat was found: its
+// closest candidate is its answer.
+void Search::SettleClosest(std::size_t index) {
+    const KeptCandidate* closest = m_Closest->Closest(index);
+    if (closest == nullptr) {
+        SettleNotFound(index);
+        return;
+    }
+    const FoundCandidate found = closest->View();
+    m_Answers->SetFound(index, found.directory, found.entryName);
+    if (m_Every != nullptr) {
+        ReportEvery(index);
+    }
+    Settled();
+    if (m_Explainer != nullptr) {
+        const ClosestExplanation& why = m_ClosestExplanations[index];
+        m_Explainer->Explain(index, why.place, why.directory, why.candidates);
+    }
+}
+
+// Tells the sink every candidate kept for path index, closest first.
+void Search::ReportEvery(std::size_t index) {
+    const std::vector<KeptCandidate> every = m_Closest->TakeEvery(index);
+    for (std::size_t rank = 0; rank < every.size(); ++rank) {
+        m_Every->Candidate(index, rank, every[rank].View());
+    }
+}
+
+// Each open request's directory made whole: a relative one against the directory it is
+// relative to, the parent's when there is a parent, else the current directory.
+void Search::NoteRequestNames(const std::vector<std::string_view>& paths) {
+    std::string relativeTo = m_CurrentDirectory;
+    if (!m_Parent.empty()) {
+        const std::string parentsDirectory = platform::DirectoryOf(platform::SplitPath(m_Parent));
+        if (!parentsDirectory.empty()) {
+            relativeTo = WholePath(parentsDirectory, m_CurrentDirectory);
+        }
+    }
+    m_RequestNames.resize(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (m_Answers->OutcomeOf(i) == Outcome::Open) {
+            m_RequestNames[i] =
+                m_NameIds.Of(WholeDirectoryNames(m_Requests[i].ownDirectory, relativeTo));
+        }
+    }
+}
+
+// The names of a candidate's directory made whole against the current directory, which
+// the system reads a relative one from; worked out once for all the paths it holds.
+const NameIds::Ids& Search::CandidateNames(const DirectoryCandidates& candidates) {
+    if (m_NamedDirectory != candidates.Serial()) {
+        m_NamedDirectory = candidates.Serial();
+        m_DirectoryNames =
+            m_NameIds.Of(WholeDirectoryNames(candidates.Directory(), m_CurrentDirectory));
+        m_NameLastIn.resize(m_NameIds.Size(), 0);
+        for (const std::uint32_t name : m_DirectoryNames) {
+            m_NameLastIn[name] = m_NamedDirectory;
+        }
+    }
+    return m_DirectoryNames;
+}
+
+// True when the directory whose names were numbered last, names long, cannot be closer to
+// path index than its closest candidate so far, told cheaply: the names kept can be no more
+// than the request's names the directory holds at all. Most directories of a walk that hold
+// a common name are told apart so.
+bool Search::CannotBeCloser(std::size_t index, std::size_t names) const {
+    const Closeness* closest = m_Closest->ClosestCloseness(index);
+    if (closest == nullptr) {
+        return false;
+    }
+    std::size_t most = 0;  // every request name is numbered before any directory's
+    for (const std::uint32_t name : m_RequestNames[index]) {
+        most += m_NameLastIn[name] == m_NamedDirectory ? 1 : 0;
+    }
+    return most < closest->kept || (most == closest->kept && names - most >= closest->beyond);
 }
 
 // Once every path is settled, no new read starts.

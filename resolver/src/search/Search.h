@@ -14,6 +14,8 @@
 
 #include "platform/Platform.h"
 #include "search/Answers.h"
+#include "search/Closeness.h"
+#include "search/ClosestChoice.h"
 #include "search/DirectoryCandidates.h"
 #include "search/EveryCandidate.h"
 #include "search/ReadAhead.h"
@@ -33,13 +35,24 @@ protected:
     ~Explainer() = default;
 };
 
+// Which of the files that could stand for a path a search answers with.
+enum class Choice : std::uint8_t {
+    // The first place that holds one, then the first directory of the walk's pre-order;
+    // in a directory, the highest version read from any last extension. ResolveFile's.
+    First,
+    // Of every candidate of every place and the whole walk, the one whose directory keeps
+    // most of the request's directory names (see Closeness.h), then the first found; in
+    // a directory, the highest numbered version (name, ".", digits), the name spelled as
+    // the request before its case variants.
+    Closest,
+};
+
 class Search {
 public:
     // parent: the parent file, empty for none. The control bounds the whole search; the
     // explainer may be null. readers: threads that list directories ahead of the search
     // (0 or 1: none).
-    Search(std::string_view parent, SearchControl& control, Explainer* explainer,
-           unsigned readers);
+    Search(std::string_view parent, SearchControl& control, Explainer* explainer, unsigned readers);
 
     // Makes the last place search base itself and every directory below it, for every
     // path, instead of below the parent's directory (or the path's own). The directory is
@@ -62,11 +75,23 @@ public:
     // Stopped, with the candidates told until then.
     void ReportEveryCandidate(CandidateSink& sink) { m_Every = &sink; }
 
+    // Chooses among the candidates as choice says; First unless set.
+    void SetChoice(Choice choice) { m_Choice = choice; }
+
 private:
     // One path as the places see it.
     struct Request {
         std::string_view ownDirectory;  // drive + directory, as the caller spelled them
         TargetNames::Id name;           // name + extension
+        std::string_view spelling;      // name + extension, as the caller spelled them
+    };
+    // Why the closest choice took a path's file: its directory's candidates, kept from the
+    // listing that offered it, for the explainer.
+    struct ClosestExplanation {
+        Place place{};
+        std::string directory;
+        std::vector<std::string> names;
+        std::vector<CandidateReport> candidates;  // their names view names
     };
     // A directory of the first three places, listed once for every place and path that
     // looks there.
@@ -104,12 +129,21 @@ private:
                    DirectoryCandidates& candidates);
     void SearchBelow(const BaseGroup& base, const std::vector<std::size_t>& paths);
 
-    void Settle(std::size_t index, Place place, DirectoryCandidates& candidates,
-                std::size_t entry);
+    void Consider(std::size_t index, Place place, DirectoryCandidates& candidates);
+    void ConsiderClosest(std::size_t index, Place place, DirectoryCandidates& candidates);
+    void Settle(std::size_t index, Place place, DirectoryCandidates& candidates, std::size_t entry,
+                bool tie);
     void SettleNotFound(std::size_t index);
     void SettleSearched(std::size_t index);
-    void ReportCandidate(std::size_t index, Place place, DirectoryCandidates& candidates,
-                         std::size_t entry);
+    void ReportCandidate(std::size_t index, const FoundCandidate& found,
+                         DirectoryCandidates& candidates);
+    void OfferClosest(std::size_t index, std::size_t order, const FoundCandidate& found,
+                      DirectoryCandidates& candidates);
+    void SettleClosest(std::size_t index);
+    void ReportEvery(std::size_t index);
+    void NoteRequestNames(const std::vector<std::string_view>& paths);
+    const NameIds::Ids& CandidateNames(const DirectoryCandidates& candidates);
+    bool CannotBeCloser(std::size_t index, std::size_t names) const;
     void Settled();
     std::vector<std::size_t> OpenPaths() const;
     std::vector<std::vector<std::size_t>> GroupByOwnDirectory(
@@ -138,7 +172,19 @@ private:
     std::optional<CandidateFilter> m_FileFilter;
     std::optional<CandidateFilter> m_WalkFilter;
     CandidateSink* m_Every = nullptr;  // null: the answer alone
+    Choice m_Choice = Choice::First;
     ReportedDirectories m_Reported{0};
+    // For the closest choice and for every candidate: each request's directory names, and
+    // the names of the directory last offered, which the paths it holds share, as numbers;
+    // for each number, the directory that last held it.
+    NameIds m_NameIds;
+    std::vector<NameIds::Ids> m_RequestNames;
+    std::uint64_t m_NamedDirectory = 0;  // the serial of its lookup
+    NameIds::Ids m_DirectoryNames;
+    std::vector<std::uint64_t> m_NameLastIn;
+    std::size_t m_Sequence = 0;  // the closest choice's order of candidates
+    std::optional<ClosestCandidates> m_Closest;
+    std::vector<ClosestExplanation> m_ClosestExplanations;  // with an explainer
     std::optional<ReadAhead> m_Listings;  // last: its readers end before the rest goes
 };
 

@@ -1,0 +1,12 @@
+# Run by cpack once it has written the packages: says where they are.
+foreach(file IN LISTS CPACK_PACKAGE_FILES)
+    get_filename_component(name "${file}" NAME)
+    list(APPEND names "${name}")
+endforeach()
+list(JOIN names "\n  " names)
+if(CPACK_OUTPUT_FILE_PREFIX)
+    set(where "${CPACK_OUTPUT_FILE_PREFIX}")
+else()
+    set(where "${CPACK_PACKAGE_DIRECTORY}")
+endif()
+message(STATUS "Packages written to ${where}:\n  ${names}")
