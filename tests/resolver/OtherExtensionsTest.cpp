@@ -180,3 +180,23 @@ TEST(OtherExtensions, ABatchKeepsEachPathsIndexAndCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Among the files of the extension that answers, the closest choice chooses as it always
+// does: the directory that keeps the path's own directory names.
+TEST(OtherExtensions, AmongOneExtensionsFilesTheClosestChoiceChooses) {
+    TempTree tree;
+    // The first choice would take the one in the current directory, a place before the walk.
+    tree.Files({"music/a/Live/Album.flac", "music/b/Band/Live/Album.flac", "cwd/Album.flac"});
+    const ScopedCurrentDirectory inCwd(tree.Root() / "cwd");
+    const std::vector<const char*> extensions = {"flac"};
+    const std::string base = tree.Path("music");
+    DorvaneSearchOptions options = WithExtensions(extensions, base);
+    options.Choice = DorvaneChoice::Closest;
+    const std::vector<Answer> answers =
+        Resolve({tree.Path("old/Band/Live/Album.wav")}, "", options);
+    EXPECT_EQ(answers[0].path, tree.Path("music/b/Band/Live/Album.flac"));
+}
+
+}  // namespace
