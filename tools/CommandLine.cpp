@@ -115,6 +115,26 @@ bool ReadRelinkOption(const std::string& argument, Request& request) {
     return true;
 }
 
+// Reads "flac,ogg" (or ".flac,.ogg") into extensions; false for an empty one, or one that
+// holds a separator.
+bool ReadExtensions(const std::string& value, std::vector<std::string>& extensions) {
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        end = end == std::string::npos ? value.size() : end;
+        std::string extension = value.substr(start, end - start);
+        if (!extension.empty() && extension[0] == '.') {
+            extension.erase(0, 1);
+        }
+        if (extension.empty() || extension.find_first_of("/\\.") != std::string::npos) {
+            return false;
+        }
+        extensions.push_back(extension);
+        start = end + 1;
+    }
+    return true;
+}
+
 // The checks of a --relink run, whose paths are the LISTs, each the parent of its entries.
 // readsStandardInput: "-" stood among them before "--".
 Request RelinkRequest(Request request, bool relink, bool parentGiven, bool readsStandardInput) {
@@ -199,6 +219,18 @@ Request ParseCommandLine(const std::vector<std::string>& arguments) {
             }
             if (request.base.empty()) {
                 return UsageError("option --base needs a DIR");
+            }
+            resolveOptionGiven = true;
+        } else if (argument == "--try-extensions" ||
+                   argument.compare(0, 17, "--try-extensions=") == 0) {
+            std::string value;
+            if (argument.size() > 16) {
+                value = argument.substr(17);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            }
+            if (!ReadExtensions(value, request.tryExtensions)) {
+                return UsageError("option --try-extensions needs EXT[,EXT...], such as flac,ogg");
             }
             resolveOptionGiven = true;
         } else if (argument == "--relink") {
@@ -352,6 +384,11 @@ const char* HelpText() {
            "                     auto, the default, adds reads while they make listings\n"
            "                     arrive faster and keeps few on a local disk; the\n"
            "                     answers are the same for every N\n"
+           "  --try-extensions EXT[,EXT...]\n"
+           "                     for a file that changed format: when no place holds a\n"
+           "                     PATH's (or an entry's) own name, look for the name with\n"
+           "                     its last extension replaced by each EXT in turn; the\n"
+           "                     first EXT for which any place holds a file answers\n"
            "  --progress         show the progress line even when standard error is not a\n"
            "                     terminal\n"
            "  --no-progress      never show the progress line\n"
@@ -393,21 +430,23 @@ const char* HelpText() {
            "surrogate \\udcXY. In Python,\n"
            "json.loads(line)[\"path\"].encode(\"utf-8\", \"surrogateescape\") gives the bytes.\n"
            "\n"
-           "--relink reads each LIST (a playlist such as M3U or M3U8, or any list of paths,\n"
-           "one a line) and resolves every entry whose file does not open, with the LIST as\n"
-           "the parent, all of a LIST's entries in one search: in their own directory, the\n"
-           "LIST's directory and below it (or the base), never in the current directory,\n"
-           "so the answers are the same wherever the run starts. Blank lines and lines that\n"
-           "begin with # are kept, and so are URLs but file:// URIs. A relative entry is\n"
-           "relative to the LIST's directory and stays relative; an absolute one stays\n"
-           "absolute; the entry's separator is kept; a relative entry is checked to open\n"
-           "the file from the LIST's directory, through links too. Every other byte stays\n"
-           "as it was. A LIST is written only when an entry changed: through a new file\n"
-           "beside it, renamed over it, and never when the LIST changed meanwhile. A run\n"
-           "locks each LIST: a second run of it at the same time is refused, and the new\n"
-           "file of a run that was killed is removed by the next. A line on standard\n"
-           "error sums up each LIST: \"road.m3u: 3 relinked, 1 not found, 120 kept\". With\n"
-           "--json each entry is a line such as\n"
+           "--relink reads each LIST (an M3U or M3U8, PLS, XSPF, WPL or ASX playlist, a CUE\n"
+           "sheet, by its extension; any other file as a list of paths, one a line) and\n"
+           "resolves every entry whose file does not open, with the LIST as the parent, all\n"
+           "of a LIST's entries in one search: in their own directory, the LIST's directory\n"
+           "and below it (or the base), never in the current directory, so the answers are\n"
+           "the same wherever the run starts. Only an entry's path text is rewritten, in\n"
+           "its own form; a LIST that is not what its name says is left as it was. In a\n"
+           "list of lines, blank lines and lines that begin with # are kept, and so are\n"
+           "URLs but file:// URIs. A relative entry is relative to the LIST's directory and\n"
+           "stays relative; an absolute one stays absolute; the entry's separator is kept;\n"
+           "a relative entry is checked to open the file from the LIST's directory, through\n"
+           "links too. Every other byte stays as it was. A LIST is written only when an\n"
+           "entry changed: through a new file beside it, renamed over it, and never when\n"
+           "the LIST changed meanwhile. A run locks each LIST: a second run of it at the\n"
+           "same time is refused, and the new file of a run that was killed is removed by\n"
+           "the next. A line on standard error sums up each LIST: \"road.m3u: 3 relinked,\n"
+           "1 not found, 120 kept\". With --json each entry is a line such as\n"
            "  {\"list\":\"road.m3u\",\"line\":4,\"entry\":\"a/x.mp3\",\"outcome\":\"relinked\","
            "\"new\":\"b/x.mp3\"}\n"
            "with the outcome \"kept\", \"relinked\", \"not found\", \"stopped\" or\n"

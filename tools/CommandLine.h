@@ -31,7 +31,8 @@ struct Request {
     unsigned long timeoutMilliseconds = 0;  // for the whole run; 0: none
     unsigned jobs = kDefaultJobs;           // directories listed at once, or kAutomaticJobs
     ProgressLineMode progress = ProgressLineMode::WhenTerminal;
-    std::string problem;  // Mode::UsageError only: what was wrong, one line
+    std::vector<std::string> tryExtensions;  // for a name no place holds, in this order
+    std::string problem;                     // Mode::UsageError only: what was wrong, one line
     // Mode::Relink only:
     bool newest = false;       // also move entries that open to a newer version
     bool dryRun = false;       // write nothing, show the lines that would change

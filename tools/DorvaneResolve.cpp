@@ -36,6 +36,7 @@ dorvane::tool::ResolveSettings SettingsFor(const Request& request,
                              dorvane::tool::platform::StandardErrorIsTerminal());
     settings.timeoutMilliseconds = request.timeoutMilliseconds;
     settings.readers = request.jobs;
+    settings.tryExtensions = request.tryExtensions;
     settings.start = start;
     return settings;
 }
@@ -46,6 +47,7 @@ dorvane::tool::RelinkSettings RelinkSettingsFor(const Request& request,
     dorvane::tool::RelinkSettings settings;
     settings.base = search.base;
     settings.newest = request.newest;
+    settings.tryExtensions = request.tryExtensions;
     settings.dryRun = request.dryRun;
     settings.unique = request.unique;
     settings.closest = search.closest;

@@ -151,6 +151,12 @@ int ResolvePaths(const std::vector<std::string>& paths, const ResolveSettings& s
     UnlistedDirectories unlisted;
     options.Unlisted = &UnlistedDirectories::Note;
     options.UnlistedContext = &unlisted;
+    std::vector<const char*> extensions;
+    for (const std::string& extension : settings.tryExtensions) {
+        extensions.push_back(extension.c_str());
+    }
+    options.TryExtensions = extensions.data();
+    options.TryExtensionCount = extensions.size();
     if (settings.explain) {
         options.Explain = &ExplanationLog::Record;
         options.ExplainContext = &explanations;

@@ -20,6 +20,7 @@ struct ResultStreams {
 
 // How the paths of one run are resolved and reported.
 struct ResolveSettings {
+    std::vector<std::string> tryExtensions;        // for a name no place holds, in this order
     std::string parent;                            // empty: no parent file
     std::string base;                              // empty: below the parent's directory
     bool json = false;                             // JSON lines (JsonText.h) instead of text

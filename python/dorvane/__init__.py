@@ -201,6 +201,22 @@ def _readers(readers: Optional[Union[int, str]]) -> int:
     return int(readers)
 
 
+def _extensions(try_extensions: Optional[Iterable[str]]) -> List[bytes]:
+    """The extensions for the C interface, encoded as paths are; None is none."""
+    if try_extensions is None:
+        return []
+    if isinstance(try_extensions, (str, bytes)):
+        raise TypeError("try_extensions must be a list of extensions, not one string")
+    extensions = []
+    for extension in try_extensions:
+        if not isinstance(extension, str):
+            raise TypeError(f"an extension must be a str, not {type(extension).__name__}")
+        if not extension.lstrip(".") or "/" in extension or "\\" in extension or "\0" in extension:
+            raise ValueError(f"not an extension: {extension!r}")
+        extensions.append(_encode(extension)[0])
+    return extensions
+
+
 def _raise_for(status: int) -> None:
     """Raises what an error status means; nothing for an answer."""
     if status == E_NOMEM:
@@ -371,6 +387,10 @@ class Resolver:
     ``use_current_directory``: whether the process's current directory is a place (the
     third); False leaves it out, so that paths resolved on behalf of a document (a
     playlist, a project) are answered the same wherever the process runs.
+    ``try_extensions``: None, or extensions (``["flac", "ogg"]``, with or without the dot)
+    for files that changed format: when no place holds a file with a path's own name, the
+    same name with its last extension replaced by each in turn; the first for which any
+    place holds a file answers the path.
 
     Ctrl-C during a call on the main thread stops the search within a few thousand paths
     (after the directory it is reading, at the latest) and raises
@@ -390,6 +410,7 @@ class Resolver:
         readers: Optional[Union[int, str]] = None,
         choice: str = "first",
         use_current_directory: bool = True,
+        try_extensions: Optional[Iterable[str]] = None,
     ) -> None:
         milliseconds = _milliseconds(time_limit)
         choice_number = _choice(choice)
@@ -399,6 +420,7 @@ class Resolver:
                 "use_current_directory must be True or False, not "
                 f"{type(use_current_directory).__name__}"
             )
+        extensions = _extensions(try_extensions)
         if progress is not None and not callable(progress):
             raise TypeError(f"progress must be callable or None, not {type(progress).__name__}")
         parent_data = _encode(parent)[0] if parent is not None else None
@@ -417,6 +439,12 @@ class Resolver:
         _raise_for(self._library.dorvane_set_choice(self._handle, choice_number))
         _raise_for(
             self._library.dorvane_use_current_directory(self._handle, int(use_current_directory))
+        )
+        extension_array = (ctypes.c_char_p * max(len(extensions), 1))(*extensions)
+        _raise_for(
+            self._library.dorvane_set_try_extensions(
+                self._handle, extension_array, len(extensions)
+            )
         )
 
     def resolve(self, path: Path) -> Answer:

@@ -117,6 +117,10 @@ def _declare(library: ctypes.CDLL) -> None:
         "dorvane_set_readers": (ctypes.c_int, [resolver, ctypes.c_uint]),
         "dorvane_set_choice": (ctypes.c_int, [resolver, ctypes.c_int]),
         "dorvane_use_current_directory": (ctypes.c_int, [resolver, ctypes.c_int]),
+        "dorvane_set_try_extensions": (
+            ctypes.c_int,
+            [resolver, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t],
+        ),
         "dorvane_resolve": (
             ctypes.c_int,
             [resolver, ctypes.c_char_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char))],

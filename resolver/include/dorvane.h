@@ -176,6 +176,17 @@ typedef void(DORVANE_CALL* dorvane_unlisted_fn)(void* user, const char* director
    user pointer it is handed; a null fn sets none. Since 1.3. */
 DORVANE_C_API int DORVANE_CALL dorvane_set_unlisted(dorvane_resolver* resolver,
                                                     dorvane_unlisted_fn fn, void* user);
+/* Files that changed format (Album.wav now Album.flac): when no place holds a file with a
+   path's own name, later resolve calls look for the same name with its last extension
+   replaced by each of count extensions ("flac" or ".flac"), in order; the first for which
+   any place holds a file answers the path, its files chosen among as usual. A name
+   without an extension is not renamed. The strings are copied; count 0 sets none again.
+   DORVANE_E_INVALID for a null resolver, or a null extensions or entry while count is
+   not 0; DORVANE_E_NOMEM when the copy cannot be made. On an error the extensions are
+   unchanged. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_set_try_extensions(dorvane_resolver* resolver,
+                                                          const char* const* extensions,
+                                                          size_t count);
 
 /* Resolves one path. On DORVANE_FOUND *found is a new string for dorvane_free; on every
    other status *found is untouched. The empty path is DORVANE_NOT_FOUND without a

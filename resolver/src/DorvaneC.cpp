@@ -28,6 +28,7 @@ struct dorvane_resolver {
     dorvane_progress_fn progress = nullptr;
     void* progressUser = nullptr;
     unsigned readers = 0;
+    std::vector<std::string> tryExtensions;
     dorvane::search::Choice choice = dorvane::search::Choice::First;
     bool useCurrentDirectory = true;
     dorvane_unlisted_fn unlisted = nullptr;
@@ -89,6 +90,7 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
     settings.every = every;
     settings.useCurrentDirectory = resolver.useCurrentDirectory;
     settings.unlisted = resolver.unlisted != nullptr ? &unlisted : nullptr;
+    settings.tryExtensions = resolver.tryExtensions;
     dorvane::RunSearch(settings, paths, answers);
 }
 
@@ -236,6 +238,25 @@ int dorvane_set_readers(dorvane_resolver* resolver, unsigned readers) {
         return DORVANE_E_INVALID;
     }
     resolver->readers = readers;
+    return DORVANE_OK;
+}
+
+int dorvane_set_try_extensions(dorvane_resolver* resolver, const char* const* extensions,
+                               size_t count) {
+    if (resolver == nullptr || (count != 0 && extensions == nullptr)) {
+        return DORVANE_E_INVALID;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (extensions[i] == nullptr) {
+            return DORVANE_E_INVALID;
+        }
+    }
+    try {
+        std::vector<std::string> copied(extensions, extensions + count);
+        resolver->tryExtensions.swap(copied);
+    } catch (...) {
+        return DORVANE_E_NOMEM;
+    }
     return DORVANE_OK;
 }
 

@@ -116,6 +116,12 @@ void RunSearch(CDorvane& resolver, const CVeskString* paths, std::size_t count,
     settings.every = every;
     settings.useCurrentDirectory = options.UseCurrentDirectory;
     settings.unlisted = options.Unlisted != nullptr ? &unlisted : nullptr;
+    for (std::size_t i = 0; options.TryExtensions != nullptr && i < options.TryExtensionCount;
+         ++i) {
+        if (options.TryExtensions[i] != nullptr) {
+            settings.tryExtensions.emplace_back(options.TryExtensions[i]);
+        }
+    }
     dorvane::RunSearch(settings, requests, answers);
 }
 

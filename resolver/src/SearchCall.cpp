@@ -3,6 +3,8 @@
 #include <Dorvane/DorvaneSearch.h>
 #include <dorvane.h>
 
+#include "search/OtherExtensions.h"
+
 namespace dorvane {
 
 // The public enumerations are the engine's, number for number.
@@ -23,22 +25,39 @@ static_assert(static_cast<int>(DorvanePlace::OwnDirectory) ==
                       static_cast<int>(search::Place::BelowBase),
               "DorvanePlace numbers the places as the engine does");
 
-void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
-               search::Answers& answers) {
-    search::SearchControl control(settings.limits, paths.size());
-    search::Search search(settings.parent, control, settings.explainer, settings.readers);
+namespace {
+
+// The host's settings on one search of the call (the first, and each of other extensions).
+void Configure(search::Search& search, const SearchSettings& settings) {
     search.SetBase(settings.base);
     search.SetChoice(settings.choice);
-    if (settings.every != nullptr) {
-        search.ReportEveryCandidate(*settings.every);
-    }
     if (!settings.useCurrentDirectory) {
         search.LeaveOutCurrentDirectory();
     }
     if (settings.unlisted != nullptr) {
         search.ReportUnlisted(*settings.unlisted);
     }
-    search.Run(paths, search::Place::BelowBase, answers);
+}
+
+}  // namespace
+
+void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
+               search::Answers& answers) {
+    search::SearchControl control(settings.limits, paths.size());
+    {
+        search::Search search(settings.parent, control, settings.explainer, settings.readers);
+        Configure(search, settings);
+        if (settings.every != nullptr) {
+            search.ReportEveryCandidate(*settings.every);
+        }
+        search.Run(paths, search::Place::BelowBase, answers);
+    }
+    if (!settings.tryExtensions.empty()) {
+        const search::RoundSettings round{
+            settings.parent, settings.readers, settings.explainer, settings.every,
+            [&settings](search::Search& search) { Configure(search, settings); }};
+        search::SearchOtherExtensions(round, control, paths, settings.tryExtensions, answers);
+    }
 }
 
 int PublicOutcome(search::Outcome outcome) {

@@ -5,6 +5,7 @@
 // interface): the host's settings in the engine's terms, and the engine's outcomes in the
 // public numbers that DorvaneOutcome and the C statuses share.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct SearchSettings {
     search::CandidateSink* every = nullptr;  // not null: every candidate, told to it
     bool useCurrentDirectory = true;           // false: place 3 is left out
     search::UnlistedSink* unlisted = nullptr;  // not null: told of what could not be listed
+    // Extensions that stand in for a name's own when no place holds it (OtherExtensions.h).
+    std::vector<std::string> tryExtensions;
 };
 
 // Answers every path through all four places. Throws only what memory running out throws.

@@ -446,6 +446,36 @@ static void test_base(dorvane_test_tree* tree) {
     dorvane_resolver_free(resolver);
 }
 
+/* A file that changed format: Album.wav is now Album.flac. */
+static void test_try_extensions(dorvane_test_tree* tree) {
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    const char* const extensions[] = {"ogg", ".flac"};
+    const char* const with_null[] = {"ogg", NULL};
+    const char* path;
+    char* found = NULL;
+    EXPECT(dorvane_test_tree_file(tree, "music/a/Album.flac"), "music/a/Album.flac");
+    path = dorvane_test_tree_path(tree, "old/Album.wav");
+    EXPECT(dorvane_set_try_extensions(NULL, extensions, 2) == DORVANE_E_INVALID,
+           "set_try_extensions, null resolver");
+    EXPECT(dorvane_set_try_extensions(resolver, NULL, 2) == DORVANE_E_INVALID,
+           "set_try_extensions, null extensions");
+    EXPECT(dorvane_set_try_extensions(resolver, with_null, 2) == DORVANE_E_INVALID,
+           "set_try_extensions, a null extension");
+    EXPECT(dorvane_set_base(resolver, dorvane_test_tree_path(tree, "music")) == DORVANE_OK,
+           "set_base");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_NOT_FOUND,
+           "without extensions, only the own name");
+    EXPECT(dorvane_set_try_extensions(resolver, extensions, 2) == DORVANE_OK, "set_try_extensions");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_FOUND, "the second extension");
+    EXPECT(same_text(found, dorvane_test_tree_path(tree, "music/a/Album.flac")),
+           "the name with the second extension");
+    dorvane_free(found);
+    found = NULL;
+    EXPECT(dorvane_set_try_extensions(resolver, NULL, 0) == DORVANE_OK, "no extensions again");
+    EXPECT(dorvane_resolve(resolver, path, &found) == DORVANE_NOT_FOUND, "none again");
+    dorvane_resolver_free(resolver);
+}
+
 /* The choice: first answers as the class does, closest with the file whose directory keeps
    the path's own directory names; anything else is refused and changes nothing. */
 static void test_choice(dorvane_test_tree* tree) {
@@ -637,6 +667,7 @@ int main(void) {
         {"progress", test_progress},
         {"time limit", test_time_limit},
         {"base", test_base},
+        {"try extensions", test_try_extensions},
         {"candidates", test_candidates},
         {"choice", test_choice},
         {"current directory and unlisted", test_current_directory_and_unlisted},

@@ -168,6 +168,20 @@ def test_the_current_directory_can_be_left_out(project: pathlib.Path) -> None:
         dorvane.Resolver(use_current_directory=1)
 
 
+@pytest.mark.parametrize(
+    "row, path, extensions, expected",
+    rows(
+        ("none: only the own name", "gone/two.wav", None, None),
+        ("the name with another extension", "gone/two.wav", ["mp3", ".txt"], "proj/sub/two.txt"),
+        ("bytes path, bytes answer", b"gone/two.wav", ["txt"], b"proj/sub/two.txt"),
+        ("the own name comes first", "gone/other.dat", ["txt"], "proj/other.dat"),
+    ),
+)
+def test_try_extensions(project: pathlib.Path, row: str, path, extensions, expected) -> None:
+    resolver = dorvane.Resolver(base="proj", try_extensions=extensions)
+    assert resolver.resolve(path) == expected, row
+
+
 def test_names_round_trip_through_the_file_system_encoding(project: pathlib.Path) -> None:
     # A UTF-8 name, and a name that is no UTF-8 at all, which str carries as surrogates.
     for name in [b"caf\xc3\xa9.txt", b"raw\xff.txt"]:
@@ -380,6 +394,10 @@ def test_a_resolver_shared_by_threads_answers_each_as_alone(project: pathlib.Pat
         ("an unknown choice", lambda: dorvane.Resolver(choice="nearest"), ValueError),
         ("a choice that is no text", lambda: dorvane.Resolver(choice=1), TypeError),
         ("readers as a bool", lambda: dorvane.Resolver(readers=True), TypeError),
+        ("one str for extensions", lambda: dorvane.Resolver(try_extensions="flac"), TypeError),
+        ("bytes among extensions", lambda: dorvane.Resolver(try_extensions=[b"flac"]), TypeError),
+        ("an empty extension", lambda: dorvane.Resolver(try_extensions=["."]), ValueError),
+        ("a separator in one", lambda: dorvane.Resolver(try_extensions=["a/b"]), ValueError),
     ),
 )
 def test_bad_arguments_are_refused(row: str, call, error) -> None:

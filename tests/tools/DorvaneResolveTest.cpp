@@ -168,6 +168,14 @@ TEST_F(DorvaneResolve, UsageErrorsExitWithTwoAndTheUsageLine) {
         {{"--demo", "--all"}, "--demo takes no other options"},
         {{"@/a/report.txt", "--timeout"}, "option --timeout needs SECONDS"},
     };
+    // Every bad list of extensions gets the same explanation.
+    for (const char* extensions : {"", ".", "flac,", ",flac", "a,,b", "a/b", "a\\b", "tar.gz"}) {
+        const std::string problem = "option --try-extensions needs EXT[,EXT...], such as flac,ogg";
+        rows.push_back({{"--try-extensions", extensions, "@/a/report.txt"}, problem});
+        rows.push_back({{"--try-extensions="s + extensions, "@/a/report.txt"}, problem});
+    }
+    rows.push_back({{"@/a/report.txt", "--try-extensions"},
+                    "option --try-extensions needs EXT[,EXT...], such as flac,ogg"});
     // Every bad SECONDS gets the same explanation.
     for (const char* seconds :
          {"0", "0.000", "-1", "abc", "1e3", "nan", "inf", "0x10", "1,5", " 1", "1 ", "+1", ".", "",

@@ -8,6 +8,7 @@
 
 #include "EntryPath.h"
 #include "FileUri.h"
+#include "ListFormat.h"
 #include "ListLines.h"
 
 namespace {
@@ -53,7 +54,8 @@ TEST(RelinkLines, ChangingOneEntryKeepsEveryOtherByte) {
     const std::string content = "\xEF\xBB\xBF#EXTINF:1,\xff\r\n  old/a.mp3 \r\nb.mp3\rc.mp3";
     const std::vector<ListLine> lines = SplitListLines(content);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(ApplyChanges(content, {{&lines[1], "new/a.mp3"}, {&lines[3], "d.flac"}}),
+    EXPECT_EQ(ApplyChanges(content, {{lines[1].entryStart, lines[1].entryLength, "new/a.mp3"},
+                                     {lines[3].entryStart, lines[3].entryLength, "d.flac"}}),
               "\xEF\xBB\xBF#EXTINF:1,\xff\r\n  new/a.mp3 \r\nb.mp3\rd.flac");
     EXPECT_EQ(ApplyChanges(content, {}), content);
 }

@@ -45,8 +45,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// Runs dorvane-resolve with arguments in the current directory; its exit status.
-int RunProgram(const std::vector<std::string>& arguments) {
+// Runs dorvane-resolve with arguments in the current directory; its exit status. On POSIX
+// err, when given, receives what it wrote on standard error.
+int RunProgram(const std::vector<std::string>& arguments, std::string* err = nullptr) {
     const std::string program = BuildPath(DORVANE_RESOLVE_PROGRAM);
 #if defined(_WIN32)
     // The runtime joins the arguments with spaces: each is quoted.
@@ -59,11 +60,16 @@ int RunProgram(const std::vector<std::string>& arguments) {
         argv.push_back(argument.c_str());
     }
     argv.push_back(nullptr);
+    (void)err;
     return static_cast<int>(_spawnv(_P_WAIT, program.c_str(), argv.data()));
 #else
     std::vector<std::string> command{program};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return dorvane::test::RunProgram(command).exitStatus;
+    const dorvane::test::ProgramRun run = dorvane::test::RunProgram(command);
+    if (err != nullptr) {
+        *err = run.err;
+    }
+    return run.exitStatus;
 #endif
 }
 
@@ -94,7 +100,8 @@ protected:
         for (const char* name : {"library/playlists/here.mp3", "library/music/top.mp3",
                                  "library/music/Artist A/Album 1/01 Intro.mp3",
                                  "library/music/Artist A/Album 1/02 Caf\xc3\xa9.mp3",
-                                 "library/music/B/two.flac", "library/music/B/three.ogg"}) {
+                                 "library/music/B/two.flac", "library/music/B/three.ogg",
+                                 "library/music/B/Rock & Roll.mp3", "library/music/B/Live.flac"}) {
             WriteBytes(tree.Root() / fs::u8path(name), "music\n");
         }
         fs::create_directories(tree.Root() / "cwd");
@@ -168,6 +175,92 @@ TEST_F(RelinkFixtures, EachListIsRepairedAndKeepsEveryOtherByte) {
                   name == "extended.m3u" ? 1 : 0)
             << name;
         EXPECT_EQ(ReadBytes(tree.Root() / "library/playlists" / name), before) << name;
+    }
+}
+
+// PLS, XSPF, WPL and ASX as players write them: only the paths change, each in its own
+// form (a key kept, URI escapes, XML escapes, Windows separators, the quotes).
+TEST_F(RelinkFixtures, EachFormatIsRepairedAndKeepsEveryOtherByte) {
+    const std::vector<std::string> lists = {"road.pls", "road.xspf", "road.wpl", "road.asx"};
+    const std::string base = (tree.Root() / "library" / "music").string();
+    const ScopedCurrentDirectory elsewhere(tree.Root() / "cwd");
+    for (const std::string& name : lists) {
+        const fs::path list = Lay(name, "library/playlists");
+        EXPECT_EQ(RunProgram({"--relink", "--base", base, list.string()}), 0) << name;
+        EXPECT_EQ(Shown(ReadBytes(list)), Shown(Expected(name))) << name;
+        // Repaired once, a list has nothing left to change.
+        EXPECT_EQ(RunProgram({"--relink", "--base", base, list.string()}), 0) << name;
+        EXPECT_EQ(Shown(ReadBytes(list)), Shown(Expected(name))) << name;
+    }
+    std::vector<std::string> present = lists;
+    present.push_back("here.mp3");
+    EXPECT_EQ(StrayFiles("library/playlists", present), std::vector<std::string>{});
+}
+
+// The audio of a CUE sheet and of an M3U list was converted: Live.wav is now Live.flac
+// (the sheet's type word WAVE stays), three.wav three.ogg.
+TEST_F(RelinkFixtures, TryExtensionsFindsFilesThatChangedFormat) {
+    const std::string base = (tree.Root() / "library" / "music").string();
+    const ScopedCurrentDirectory elsewhere(tree.Root() / "cwd");
+    for (const std::string name : {"live.cue", "converted.m3u"}) {
+        const fs::path list = Lay(name, "library/playlists");
+        const std::string original = ReadBytes(list);
+        EXPECT_EQ(RunProgram({"--relink", "--dry-run", "--base", base, list.string()}), 1) << name;
+        EXPECT_EQ(ReadBytes(list), original) << name;
+        // here.wav in converted.m3u stays not found.
+        EXPECT_EQ(
+            RunProgram({"--relink", "--try-extensions", "ogg,flac", "--base", base, list.string()}),
+            name == "live.cue" ? 0 : 1)
+            << name;
+        EXPECT_EQ(Shown(ReadBytes(list)), Shown(Expected(name))) << name;
+    }
+}
+
+// Lists that are not what their names say, or not text this program reads: refused with
+// the list's name and line, left byte for byte as they were, and no new file beside them.
+TEST_F(RelinkFixtures, AListThatIsNotItsFormatIsLeftAsItWas) {
+    struct Row {
+        const char* name;
+        std::string content;
+        const char* message;  // what standard error says
+    };
+    const std::string utf16 = std::string("\xFF\xFE#\0E\0X\0T\0\r\0\n\0", 14) +
+                              std::string("o\0l\0d\0/\0t\0o\0p\0.\0m\0p\0\x33\0\r\0\n\0", 26);
+    const Row rows[] = {
+        {"pls.m3u", "[playlist]\r\nFile1=../old/top.mp3\r\nNumberOfEntries=1\r\n",
+         "pls.m3u:1: a PLS playlist"},
+        {"xml.m3u8", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<playlist/>\n", "xml.m3u8:1: XML"},
+        {"unclosed.xspf",
+         "<?xml version=\"1.0\"?>\n<playlist>\n <trackList>\n  <track><location>../old/top.mp3"
+         "</location>\n </trackList>\n</playlist>\n",
+         "unclosed.xspf:5: XML that is not well-formed"},
+        {"latin1.xspf",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<playlist><trackList><track>"
+         "<location>../old/caf\xe9.mp3</location></track></trackList></playlist>\n",
+         "latin1.xspf:1: the XML declares the encoding ISO-8859-1"},
+        {"bare-amp.wpl",
+         "<smil><body><seq>\r\n<media src=\"../old/a&b.mp3\"/>\r\n</seq></body></smil>",
+         "bare-amp.wpl:2: XML that is not well-formed"},
+        {"m3u.pls", "#EXTM3U\n../old/top.mp3\n", "m3u.pls:1: not a PLS playlist"},
+        {"html.xspf", "<html><body>../old/top.mp3</body></html>", "html.xspf:1: not an XSPF"},
+        {"m3u.cue", "../old/top.mp3\n", "m3u.cue:1: not a CUE sheet"},
+        {"utf16.m3u", utf16, "utf16.m3u:1: UTF-16"},
+        {"utf16-no-mark.m3u", utf16.substr(2), "utf16-no-mark.m3u:1: UTF-16"},
+    };
+    const std::string base = (tree.Root() / "library" / "music").string();
+    const ScopedCurrentDirectory elsewhere(tree.Root() / "cwd");
+    for (const Row& r : rows) {
+        const fs::path list = tree.Root() / "refused" / r.name;
+        WriteBytes(list, r.content);
+        std::string err;
+        EXPECT_EQ(RunProgram({"--relink", "--base", base, list.string()}, &err), 1) << r.name;
+        EXPECT_EQ(Shown(ReadBytes(list)), Shown(r.content)) << r.name;
+        EXPECT_EQ(StrayFiles("refused", {r.name}), std::vector<std::string>{}) << r.name;
+#if !defined(_WIN32)
+        EXPECT_NE(err.find(r.message), std::string::npos) << r.name << ": " << err;
+        EXPECT_NE(err.find("left as it was"), std::string::npos) << r.name << ": " << err;
+#endif
+        fs::remove(list);
     }
 }
 

@@ -3,11 +3,9 @@
 add_executable(dorvane_relink_tests
     RelinkEntryTest.cpp
     RelinkFixtureTest.cpp
-    ${PROJECT_SOURCE_DIR}/tools/ListLines.cpp
-    ${PROJECT_SOURCE_DIR}/tools/FileUri.cpp
-    ${PROJECT_SOURCE_DIR}/tools/EntryPath.cpp)
-target_include_directories(dorvane_relink_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(dorvane_relink_tests PRIVATE dorvane_test_support GTest::gtest_main)
+    RelinkFormatTest.cpp)
+target_link_libraries(dorvane_relink_tests PRIVATE dorvane_relink_formats dorvane_test_support
+    GTest::gtest_main)
 target_compile_definitions(dorvane_relink_tests PRIVATE
     "DORVANE_RESOLVE_PROGRAM=\"$<TARGET_FILE:dorvane-resolve>\""
     "DORVANE_RELINK_LISTS=\"${CMAKE_CURRENT_SOURCE_DIR}/relink-lists\"")

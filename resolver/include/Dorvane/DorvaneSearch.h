@@ -93,7 +93,8 @@ typedef void (*DorvaneExplainCallback)(void* context, const DorvaneExplanation& 
 // Both strings are valid during the call only.
 typedef void (*DorvaneUnlistedCallback)(void* context, const char* directory, const char* reason);
 
-// The options grew in version 1.2 (Readers, Base) and 1.3 (Choice, UseCurrentDirectory, Unlisted). Their
+// The options grew in version 1.2 (Readers, Base) and 1.3 (Choice, UseCurrentDirectory, Unlisted,
+// TryExtensions). Their
 // type's name in the functions' symbols carries that layout, so that a host built against an older
 // header, whose options are smaller, fails to load with a missing symbol instead of handing the
 // library a shorter object than it reads. Such a host is rebuilt against this header; the source
@@ -138,6 +139,14 @@ struct DorvaneSearchOptions {
     // null: nobody is told.
     DorvaneUnlistedCallback Unlisted = nullptr;
     void* UnlistedContext = nullptr;
+    // Files that changed format (Album.wav now Album.flac): when no place holds a file
+    // with a path's own name, the same name with its last extension replaced by one of
+    // these counts ("flac" or ".flac"). The first extension, in this order, for which any
+    // place holds a file answers the path; among its files the choice is as usual. A name
+    // without an extension is not renamed. TryExtensionCount strings, read during the call
+    // only; none by default. Since 1.3.
+    const char* const* TryExtensions = nullptr;
+    std::size_t TryExtensionCount = 0;
 };
 
 }  // namespace DorvaneOptionsLayout3

@@ -58,6 +58,8 @@ public:
 
     // Reports paths whose answer became certain.
     void Settled(std::size_t count) { m_Settled += count; }
+    // Reports settled paths that are searched again (under other names): open once more.
+    void Reopened(std::size_t count) { m_Settled -= count < m_Settled ? count : m_Settled; }
 
     bool Stopped() const { return m_Stopped; }
 

@@ -250,4 +250,13 @@ bool IsHigherVersion(std::string_view request, std::string_view found) {
     return higher.size() != own.size() ? higher.size() > own.size() : higher > own;
 }
 
+std::string StepsTaken(std::string_view path) {
+    const PathParts parts = Normalised(path);
+    std::string taken = Joined(parts.root, parts.parts, 0, kNativeSeparator);
+    if (!path.empty() && IsSeparator(path.back()) && !taken.empty() && !IsSeparator(taken.back())) {
+        taken += kNativeSeparator;
+    }
+    return taken;
+}
+
 }  // namespace dorvane::tool

@@ -25,16 +25,6 @@ struct ListLine {
 // lines.
 std::vector<ListLine> SplitListLines(std::string_view content);
 
-// A replacement of one entry by new text.
-struct EntryChange {
-    const ListLine* line;
-    std::string text;
-};
-
-// content with each change's entry replaced by its text; changes in the order of the
-// lines. Every other byte is kept.
-std::string ApplyChanges(std::string_view content, const std::vector<EntryChange>& changes);
-
 }  // namespace dorvane::tool
 
 #endif

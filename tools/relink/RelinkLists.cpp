@@ -1,4 +1,5 @@
-// Repairing list files in place: playlists and other lists of file paths, one a line.
+// Repairing list files in place: playlists and other lists of file paths. The list's
+// format (ListFormat.h) finds the entries and spells new paths; the rest is shared.
 
 #include "RelinkLists.h"
 
@@ -12,6 +13,7 @@
 #include "ExitStatus.h"
 #include "FileUri.h"
 #include "Interrupt.h"
+#include "ListFormat.h"
 #include "ListGuard.h"
 #include "ListLines.h"
 #include "OpeningEntry.h"
@@ -26,14 +28,14 @@ namespace {
 
 // One entry of a list on its way through the search.
 struct ListEntry {
-    const ListLine* line = nullptr;
+    FormatEntry read;       // where the format found it, what it names, how it is spelt
     std::string_view text;  // as the list has it
-    bool uri = false;       // a file:// URI, read into path
-    bool utf8 = false;      // path is UTF-8 (a UTF-8 list's entry, a URI's path)
+    bool uri = false;       // a URI, read into path
+    bool utf8 = false;      // path is UTF-8 (a UTF-8 list's entry, a URI's path, XML)
     bool opens = false;     // its file opened (searched with --newest only)
-    FileUriForm form;
-    std::string path;     // what the entry names: text, or the URI's path
-    std::string request;  // the path searched for: path after the list's directory
+    std::string path;       // what the entry names
+    std::string directory;  // where a relative path starts, ending in a separator
+    std::string request;    // the path searched for: path after directory
     EntryOutcome outcome = EntryOutcome::Kept;
     std::string newEntry;
     std::vector<std::string> candidates;  // with --unique: every file found for it
@@ -46,8 +48,8 @@ struct ListState {
     std::string path;       // absolute, the entries' parent
     std::string directory;  // of path, ending in a separator
     bool utf8 = false;      // an M3U8 file, or one that begins with a byte-order mark
+    const ListFormat* format = nullptr;
     platform::ListFile file;
-    std::vector<ListLine> lines;
     std::vector<ListEntry> entries;
     UnlistedDirectories unlisted;
 };
@@ -78,45 +80,44 @@ std::string AbsolutePath(const std::string& name) {
     return directory + name;
 }
 
-// True for a list whose text is UTF-8 whatever the system's narrow paths are: an M3U8
-// file, or one that begins with a UTF-8 byte-order mark.
-bool IsUtf8List(std::string_view name, std::string_view content) {
-    constexpr std::string_view kExtension = ".m3u8";
-    bool m3u8 = name.size() >= kExtension.size();
-    for (std::size_t i = 0; m3u8 && i < kExtension.size(); ++i) {
-        const char c = name[name.size() - kExtension.size() + i];
-        m3u8 = (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == kExtension[i];
+// The directory where entry's relative path starts, in the system's narrow text.
+std::string EntryDirectory(const ListState& list, const FormatEntry& entry) {
+    if (entry.directory.empty()) {
+        return list.directory;
     }
-    return m3u8 || content.substr(0, 3) == "\xEF\xBB\xBF";
+    std::string directory = entry.directory;
+    if (entry.utf8) {
+        platform::SystemPathFromUtf8(directory);
+    }
+    // An xml:base is a URI reference: its ".." steps are taken on the text.
+    return StepsTaken(IsAbsoluteEntry(directory) ? directory : list.directory + directory);
 }
 
 // Reads what each entry names and settles those that need no search: URLs, entries that
 // cannot name a file, and (unless newest) entries whose file opens.
-void ReadEntries(ListState& list, bool newest) {
-    for (const ListLine& line : list.lines) {
-        if (line.entryLength == 0) {
+void ReadEntries(ListState& list, std::vector<FormatEntry>& found, bool newest) {
+    for (FormatEntry& read : found) {
+        ListEntry entry;
+        entry.text = std::string_view(list.file.content).substr(read.start, read.length);
+        if (read.kept) {
+            entry.path.assign(entry.text);
+            entry.read = std::move(read);
+            list.entries.push_back(std::move(entry));  // kept as it is
             continue;
         }
-        ListEntry entry;
-        entry.line = &line;
-        entry.text = std::string_view(list.file.content).substr(line.entryStart, line.entryLength);
-        entry.path.assign(entry.text);
-        if (IsUrl(entry.text)) {
-            entry.uri = DecodeFileUri(entry.text, entry.path, entry.form);
-            if (!entry.uri) {
-                list.entries.push_back(std::move(entry));  // kept as it is
-                continue;
-            }
-        }
-        entry.utf8 = list.utf8 || entry.uri;
+        entry.uri = read.form.spelling != PathSpelling::Plain;
+        entry.utf8 = read.utf8;
+        entry.path = read.path;
+        entry.directory = EntryDirectory(list, read);
+        entry.read = std::move(read);
         std::string systemPath = entry.path;
         if (entry.utf8) {
             platform::SystemPathFromUtf8(systemPath);
         }
-        if (systemPath.find('\0') != std::string::npos) {
+        if (systemPath.empty() || systemPath.find('\0') != std::string::npos) {
             entry.outcome = EntryOutcome::NotFound;  // names no file
         } else {
-            entry.request = RequestFor(list.directory, systemPath);
+            entry.request = RequestFor(entry.directory, systemPath);
             entry.opens = platform::FileOpensForReading(entry.request);
             entry.outcome = entry.opens && !newest ? EntryOutcome::Kept : EntryOutcome::Stopped;
         }
@@ -137,11 +138,19 @@ char ListSeparator(const ListState& list) {
 
 // What a found file makes of the entry: relinked, or kept when it reads as before.
 void TakeFound(ListEntry& entry, const ListState& list, std::string_view found, char separator) {
-    // Compared and written in the entry's encoding.
-    std::string rewritten = EntryThatOpens(entry.path, entry.request, std::string(found),
-                                           list.directory, separator, entry.utf8);
-    if (entry.uri) {
-        rewritten = EncodeFileUri(rewritten, entry.form);
+    const bool uriReference = entry.read.form.spelling == PathSpelling::UriReference;
+    if (uriReference) {
+        separator = '/';
+    }
+    // Worked out in the entry's encoding, and made sure to open the file from where the
+    // entry is read.
+    std::string rewritten;
+    if (!list.format->Write(entry.read,
+                            EntryThatOpens(entry.path, entry.request, std::string(found),
+                                           entry.directory, separator, entry.utf8, uriReference),
+                            rewritten)) {
+        entry.outcome = EntryOutcome::NotFound;  // the list's form cannot spell the file
+        return;
     }
     if (rewritten == entry.text) {
         entry.outcome = EntryOutcome::Kept;
@@ -244,6 +253,12 @@ bool SearchEntries(ListState& list, const RelinkSettings& settings, ProgressLine
     options.UseCurrentDirectory = false;
     options.Unlisted = &UnlistedDirectories::Note;
     options.UnlistedContext = &list.unlisted;
+    std::vector<const char*> extensions;
+    for (const std::string& extension : settings.tryExtensions) {
+        extensions.push_back(extension.c_str());
+    }
+    options.TryExtensions = extensions.data();
+    options.TryExtensionCount = extensions.size();
     std::vector<DorvaneOutcome> outcomes(batch.size(), DorvaneOutcome::Stopped);
     if (settings.timeoutMilliseconds != 0) {
         options.TimeLimitMilliseconds =
@@ -320,14 +335,14 @@ bool WriteList(const ListState& list, const std::string& content, const RelinkSe
 }
 
 // The report of the entries, in the order of the lines; the changes to make.
-ListReport ReportOf(const ListState& list, std::vector<EntryChange>& changes) {
+ListReport ReportOf(const ListState& list, std::vector<TextChange>& changes) {
     ListReport report;
     report.name = list.name;
     for (const ListEntry& entry : list.entries) {
-        report.entries.push_back(EntryReport{entry.line->number, std::string(entry.text),
+        report.entries.push_back(EntryReport{entry.read.line, std::string(entry.text),
                                              entry.outcome, entry.newEntry, entry.candidates});
         if (entry.outcome == EntryOutcome::Relinked) {
-            changes.push_back(EntryChange{entry.line, entry.newEntry});
+            changes.push_back(TextChange{entry.read.start, entry.read.length, entry.newEntry});
         }
     }
     return report;
@@ -358,13 +373,21 @@ ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
                      problem.c_str());
         return outcome;
     }
+    list.format = &FormatFor(name);
+    list.utf8 = IsUtf8List(name, list.file.content);
+    std::vector<FormatEntry> found;
+    Refusal refusal;
+    if (!IsEightBitText(list.file.content, refusal) ||
+        !list.format->Read(list.file.content, list.utf8, found, refusal)) {
+        std::fprintf(streams.err, "dorvane-resolve: %s:%zu: %s; it is left as it was\n",
+                     name.c_str(), refusal.line, refusal.reason.c_str());
+        return outcome;
+    }
     ListGuard guard(name, list.path, list.file.target);
     if (!settings.dryRun && !guard.Take(streams.err)) {
         return outcome;
     }
-    list.lines = SplitListLines(list.file.content);
-    list.utf8 = IsUtf8List(name, list.file.content);
-    ReadEntries(list, settings.newest);
+    ReadEntries(list, found, settings.newest);
     const bool searched = SearchEntries(list, settings, progressLine);
     progressLine.Erase();
     if (!searched) {
@@ -372,7 +395,7 @@ ListOutcome RelinkList(const std::string& name, const RelinkSettings& settings,
         return outcome;
     }
 
-    std::vector<EntryChange> changes;
+    std::vector<TextChange> changes;
     ListReport report = ReportOf(list, changes);
     for (const EntryReport& entry : report.entries) {
         // An ambiguous entry stays broken as one not found does.

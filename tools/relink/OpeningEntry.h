@@ -14,9 +14,11 @@ namespace dorvane::tool {
 // the directories with every link followed, and tried again; when that fails too, the
 // entry becomes found's absolute path. utf8: the entry is UTF-8 (the paths given are the
 // system's, and the entry returned is UTF-8 then too). listDirectory ends in a separator.
+// textual: the entry is read on its text (a URI reference, whose ".." steps a player takes
+// as text, whatever links lie on the way); its text is all there is to make sure of.
 std::string EntryThatOpens(std::string_view entryPath, const std::string& request,
                            const std::string& found, const std::string& listDirectory,
-                           char separator, bool utf8);
+                           char separator, bool utf8, bool textual = false);
 
 }  // namespace dorvane::tool
 

@@ -13,6 +13,7 @@ namespace dorvane::tool {
 struct RelinkSettings {
     std::string base;                              // empty: the list's own tree
     bool newest = false;                           // also move entries that open to newer versions
+    std::vector<std::string> tryExtensions;        // for a name no place holds, in this order
     bool dryRun = false;                           // write nothing, show what would change
     bool unique = false;                           // leave entries with several candidates
     bool closest = true;                           // the closest choice, else the first

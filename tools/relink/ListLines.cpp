@@ -48,17 +48,4 @@ std::vector<ListLine> SplitListLines(std::string_view content) {
     return lines;
 }
 
-std::string ApplyChanges(std::string_view content, const std::vector<EntryChange>& changes) {
-    std::string result;
-    result.reserve(content.size());
-    std::size_t copied = 0;
-    for (const EntryChange& change : changes) {
-        result.append(content.substr(copied, change.line->entryStart - copied));
-        result.append(change.text);
-        copied = change.line->entryStart + change.line->entryLength;
-    }
-    result.append(content.substr(copied));
-    return result;
-}
-
 }  // namespace dorvane::tool

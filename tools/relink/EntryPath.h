@@ -49,6 +49,11 @@ std::string RewriteEntry(std::string_view entry, std::string_view request, std::
 // to ASCII case, as the search compares them.
 bool IsHigherVersion(std::string_view request, std::string_view found);
 
+// path with its "." and ".." steps taken on the text, as a URI reference is resolved
+// (a system resolves ".." from where the directory really lies), in the system's
+// separator; a final separator stays.
+std::string StepsTaken(std::string_view path);
+
 }  // namespace dorvane::tool
 
 #endif

@@ -79,6 +79,34 @@ bool KeptAsItIs(unsigned char c, const FileUriForm& form) {
     return (c == ' ' && form.rawSpaces) || (c > 0x7F && form.rawNonAscii);
 }
 
+// Appends path to uri, "/" for every separator, every byte that form does not keep
+// escaped; with guardScheme a ":" before the first separator too, but a drive's.
+void AppendEscaped(std::string& uri, std::string_view path, const FileUriForm& form,
+                   bool guardScheme) {
+    static const char kUpper[] = "0123456789ABCDEF";
+    static const char kLower[] = "0123456789abcdef";
+    const char* digits = form.lowerCaseHex ? kLower : kUpper;
+    bool firstPart = true;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        const auto byte = static_cast<unsigned char>(c);
+        // A drive's colon (C:/x) cannot be taken for a scheme's, which has two letters.
+        const bool schemeColon = guardScheme && firstPart && c == ':' && i != 1;
+        // A list trims the spaces around an entry: those of the path's ends are escaped.
+        const bool endSpace = c == ' ' && (i == 0 || i + 1 == path.size());
+        if (c == '\\' || c == '/') {
+            uri += '/';
+            firstPart = false;
+        } else if (KeptAsItIs(byte, form) && !schemeColon && !endSpace) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0x0F];
+        }
+    }
+}
+
 }  // namespace
 
 bool IsUrl(std::string_view entry) {
@@ -120,9 +148,6 @@ bool DecodeFileUri(std::string_view uri, std::string& path, FileUriForm& form) {
 }
 
 std::string EncodeFileUri(std::string_view path, const FileUriForm& form) {
-    static const char kUpper[] = "0123456789ABCDEF";
-    static const char kLower[] = "0123456789abcdef";
-    const char* digits = form.lowerCaseHex ? kLower : kUpper;
     std::string uri(kFileScheme);
     if (form.localhost) {
         uri += kLocalhost;
@@ -130,19 +155,22 @@ std::string EncodeFileUri(std::string_view path, const FileUriForm& form) {
     if (path.empty() || (path[0] != '/' && path[0] != '\\')) {
         uri += '/';  // a drive comes after the host's slash: file:///C:/x
     }
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            uri += '/';
-        } else if (KeptAsItIs(byte, form)) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += digits[byte >> 4];
-            uri += digits[byte & 0x0F];
-        }
-    }
+    AppendEscaped(uri, path, form, false);
     return uri;
+}
+
+bool DecodeUriReference(std::string_view reference, std::string& path, FileUriForm& form) {
+    form = FileUriForm{};
+    if (reference.find_first_of("?#") != std::string_view::npos) {
+        return false;
+    }
+    return Unescape(reference, path, form);
+}
+
+std::string EncodeUriReference(std::string_view path, const FileUriForm& form) {
+    std::string reference;
+    AppendEscaped(reference, path, form, true);
+    return reference;
 }
 
 }  // namespace dorvane::tool

@@ -28,6 +28,16 @@ bool DecodeFileUri(std::string_view uri, std::string& path, FileUriForm& form);
 // except spaces and bytes above 0x7F where form keeps them as they are.
 std::string EncodeFileUri(std::string_view path, const FileUriForm& form);
 
+// Reads a URI reference without a scheme (a path relative to a base URI, or one from its
+// root) into the path it names, its percent-escapes decoded, "/" between its parts.
+// False for a reference with a query or a fragment, or an escape that decodes to a zero
+// byte.
+bool DecodeUriReference(std::string_view reference, std::string& path, FileUriForm& form);
+
+// path as a URI reference written in form, escaped as EncodeFileUri escapes; a ":" before
+// the first "/" is escaped too, so that the reference never reads as a scheme.
+std::string EncodeUriReference(std::string_view path, const FileUriForm& form);
+
 }  // namespace dorvane::tool
 
 #endif

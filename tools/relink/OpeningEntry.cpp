@@ -37,11 +37,11 @@ bool Opens(const std::string& entry, const std::string& listDirectory, const std
 
 std::string EntryThatOpens(std::string_view entryPath, const std::string& request,
                            const std::string& found, const std::string& listDirectory,
-                           char separator, bool utf8) {
+                           char separator, bool utf8, bool textual) {
     const std::string directory = InEntryEncoding(listDirectory, utf8);
     std::string entry = RewriteEntry(entryPath, InEntryEncoding(request, utf8),
                                      InEntryEncoding(found, utf8), directory, separator);
-    if (IsAbsoluteEntry(entry) || Opens(entry, listDirectory, found, utf8)) {
+    if (textual || IsAbsoluteEntry(entry) || Opens(entry, listDirectory, found, utf8)) {
         return entry;
     }
     // Both directories as they really lie; the file keeps its own name (a link to a file
