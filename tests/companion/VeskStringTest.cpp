@@ -93,7 +93,7 @@ TEST(VeskString, TextsLongerThanAnIntCountsAreRefused) {
     std::string half;
     try {
         half.assign(std::size_t{1} << 30, 'x');  // 1 GiB
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // bad_alloc, or length_error from a 32-bit string
         GTEST_SKIP() << "no room for 1 GiB in this process";
     }
     try {
