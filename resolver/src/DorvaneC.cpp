@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ struct dorvane_resolver {
     bool useCurrentDirectory = true;
     dorvane_unlisted_fn unlisted = nullptr;
     void* unlistedUser = nullptr;
+};
+
+// The answers of one call, the engine's own: found paths stay in its one text.
+struct dorvane_answers {
+    explicit dorvane_answers(std::size_t paths) : answers(paths), count(paths) {}
+
+    dorvane::search::Answers answers;
+    std::size_t count;
 };
 
 static_assert(DORVANE_READERS_AUTO == dorvane::search::ReadAhead::kAutomatic,
@@ -310,6 +319,65 @@ int dorvane_resolve_many(dorvane_resolver* resolver, const char* const* paths, s
         return DORVANE_E_NOMEM;
     }
 }
+
+int dorvane_resolve_kept(dorvane_resolver* resolver, const char* const* paths, size_t count,
+                         dorvane_answers** answers) {
+    if (resolver == nullptr || answers == nullptr || !PathsAreValid(paths, count)) {
+        return DORVANE_E_INVALID;
+    }
+    try {
+        const std::vector<std::string_view> requests(paths, paths + count);
+        auto kept = std::make_unique<dorvane_answers>(count);
+        RunSearch(*resolver, requests, kept->answers);
+        BatchStatus batch;
+        for (std::size_t i = 0; i < count; ++i) {
+            batch.Add(kept->answers.OutcomeOf(i));
+        }
+        *answers = kept.release();
+        return batch.Status();
+    } catch (...) {
+        return DORVANE_E_NOMEM;
+    }
+}
+
+size_t dorvane_answers_count(const dorvane_answers* answers) {
+    return answers != nullptr ? answers->count : 0;
+}
+
+int dorvane_answer(const dorvane_answers* answers, size_t index, const char** found,
+                   size_t* length) {
+    if (answers == nullptr || index >= answers->count) {
+        return DORVANE_E_INVALID;
+    }
+    const int status = dorvane::PublicOutcome(answers->answers.OutcomeOf(index));
+    const bool isFound = status == DORVANE_FOUND;
+    if (found != nullptr) {
+        *found = isFound ? answers->answers.Found(index) : nullptr;
+    }
+    if (length != nullptr) {
+        *length = isFound ? answers->answers.FoundLength(index) : 0;
+    }
+    return status;
+}
+
+int dorvane_answers_read(const dorvane_answers* answers, size_t first, size_t count, int* statuses,
+                         const char** found) {
+    if (answers == nullptr || first > answers->count || count > answers->count - first) {
+        return DORVANE_E_INVALID;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const int status = dorvane::PublicOutcome(answers->answers.OutcomeOf(first + i));
+        if (statuses != nullptr) {
+            statuses[i] = status;
+        }
+        if (found != nullptr) {
+            found[i] = status == DORVANE_FOUND ? answers->answers.Found(first + i) : nullptr;
+        }
+    }
+    return DORVANE_OK;
+}
+
+void dorvane_answers_free(dorvane_answers* answers) { delete answers; }
 
 int dorvane_find_candidates(dorvane_resolver* resolver, const char* const* paths, size_t count,
                             dorvane_candidate_fn candidate_fn, dorvane_result_fn result_fn,
