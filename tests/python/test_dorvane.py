@@ -254,6 +254,34 @@ def test_a_stopped_search_for_candidates_carries_those_found_first(
     assert stopped.value.stopped == [0, 1]
 
 
+def test_the_answers_the_library_keeps_are_freed_with_what_holds_them(
+    project: pathlib.Path, monkeypatch: pytest.MonkeyPatch
+) -> None:
+    library = dorvane._library.library
+    freed = []
+    free = library.dorvane_answers_free
+
+    def count_free(answers: int) -> None:
+        freed.append(answers)
+        free(answers)
+
+    monkeypatch.setattr(library, "dorvane_answers_free", count_free)
+    paths = ["own/one.txt", "own/two.txt"]
+    resolver = dorvane.Resolver(parent="proj/index.lst")
+    assert resolver.resolve_many(paths) == ["own/one.txt", "proj/sub/two.txt"]
+    assert len(freed) == 1, "freed once the answers are read"
+    assert resolver.resolve_many([]) == [] and len(freed) == 2
+
+    stopping = dorvane.Resolver(parent="proj/index.lst", progress=lambda *_: True)
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        stopping.resolve_many(paths)
+    assert len(freed) == 2, "kept while the exception may still be read"
+    assert stopped.value.stopped == [1] and stopped.value.answers == ["own/one.txt", None]
+    assert stopped.value.answers == ["own/one.txt", None], "read again"
+    del stopped
+    assert len(freed) == 3, "freed with the exception"
+
+
 def test_a_time_limit_stops_after_the_first_directory(project: pathlib.Path) -> None:
     # The progress callable takes longer than the limit and never stops by itself, so the
     # limit ends the search after the first directory, own/, which answers own/one.txt.
@@ -575,14 +603,14 @@ LARGE_BATCH = textwrap.dedent(
             threading.Thread(target=interrupt).start()
 
     library = dorvane._library.library
-    resolve_many = library.dorvane_resolve_many
+    resolve_kept = library.dorvane_resolve_kept
 
     def starting(*arguments):
         if when == "started":
             threading.Thread(target=interrupt).start()
-        return resolve_many(*arguments)
+        return resolve_kept(*arguments)
 
-    library.dorvane_resolve_many = starting
+    library.dorvane_resolve_kept = starting
     try:
         dorvane.Resolver(progress=progress, choice=choice).resolve_many(paths)
         print(json.dumps({"returned": True}))
@@ -611,9 +639,10 @@ LARGE_BATCH = textwrap.dedent(
 def test_ctrl_c_is_answered_at_once_in_a_call_of_many_paths(
     tmp_path: pathlib.Path, row: str, when: str, choice: str, first
 ) -> None:
-    # The search asks between paths, not only between directories, and the exception
-    # converts the answers only when they are read.
-    count = 100_000
+    # The search asks between paths, not only between directories, the library keeps the
+    # answers instead of reporting each before it returns, and the exception reads and
+    # converts them only when they are read.
+    count = 200_000
     run = subprocess.run(
         [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when, choice],
         capture_output=True,
