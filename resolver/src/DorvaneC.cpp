@@ -81,7 +81,7 @@ private:
 // Answers every path with the resolver's settings as they are now: a callback that
 // changes the resolver changes only later calls. With every, it looks for every candidate.
 // Throws what the engine throws.
-void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_view>& paths,
+void RunSearch(const dorvane_resolver& resolver, const char* const* paths, std::size_t count,
                Answers& answers, CandidateSink* every = nullptr) {
     ProgressTarget target{resolver.progress, resolver.progressUser};
     UnlistedTarget unlisted(resolver.unlisted, resolver.unlistedUser);
@@ -98,7 +98,7 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
     settings.every = every;
     settings.useCurrentDirectory = resolver.useCurrentDirectory;
     settings.unlisted = resolver.unlisted != nullptr ? &unlisted : nullptr;
-    dorvane::RunSearch(settings, paths, answers);
+    dorvane::RunSearch(settings, paths, count, answers);
 }
 
 // The candidates of a search, kept until it is over and then told path by path.
@@ -284,7 +284,7 @@ int dorvane_resolve(dorvane_resolver* resolver, const char* path, char** found) 
     // the same way, since the host can do nothing else about it either.
     try {
         Answers answers(1);
-        RunSearch(*resolver, {std::string_view(path)}, answers);
+        RunSearch(*resolver, &path, 1, answers);
         const int status = dorvane::PublicOutcome(answers.OutcomeOf(0));
         if (status == DORVANE_FOUND) {
             char* copy = CopyOut(answers.Found(0), answers.FoundLength(0));
@@ -305,9 +305,8 @@ int dorvane_resolve_many(dorvane_resolver* resolver, const char* const* paths, s
         return DORVANE_E_INVALID;
     }
     try {
-        const std::vector<std::string_view> requests(paths, paths + count);
         Answers answers(count);
-        RunSearch(*resolver, requests, answers);
+        RunSearch(*resolver, paths, count, answers);
         // Reporting allocates nothing, so once it starts the call cannot fail.
         BatchStatus batch;
         for (std::size_t i = 0; i < count; ++i) {
@@ -326,9 +325,8 @@ int dorvane_resolve_kept(dorvane_resolver* resolver, const char* const* paths, s
         return DORVANE_E_INVALID;
     }
     try {
-        const std::vector<std::string_view> requests(paths, paths + count);
         auto kept = std::make_unique<dorvane_answers>(count);
-        RunSearch(*resolver, requests, kept->answers);
+        RunSearch(*resolver, paths, count, kept->answers);
         BatchStatus batch;
         for (std::size_t i = 0; i < count; ++i) {
             batch.Add(kept->answers.OutcomeOf(i));
@@ -386,10 +384,9 @@ int dorvane_find_candidates(dorvane_resolver* resolver, const char* const* paths
         return DORVANE_E_INVALID;
     }
     try {
-        const std::vector<std::string_view> requests(paths, paths + count);
         Answers answers(count);
         CandidateStore candidates;
-        RunSearch(*resolver, requests, answers, &candidates);
+        RunSearch(*resolver, paths, count, answers, &candidates);
         candidates.SortByPath();
         BatchStatus batch;
         std::size_t next = 0;

@@ -23,9 +23,10 @@ static_assert(static_cast<int>(DorvanePlace::OwnDirectory) ==
                       static_cast<int>(search::Place::BelowBase),
               "DorvanePlace numbers the places as the engine does");
 
-void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
-               search::Answers& answers) {
-    search::SearchControl control(settings.limits, paths.size());
+namespace {
+
+void RunControlled(const SearchSettings& settings, search::SearchControl& control,
+                   const std::vector<std::string_view>& paths, search::Answers& answers) {
     search::Search search(settings.parent, control, settings.explainer, settings.readers);
     search.SetBase(settings.base);
     search.SetChoice(settings.choice);
@@ -39,6 +40,31 @@ void RunSearch(const SearchSettings& settings, const std::vector<std::string_vie
         search.ReportUnlisted(*settings.unlisted);
     }
     search.Run(paths, search::Place::BelowBase, answers);
+}
+
+}  // namespace
+
+void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
+               search::Answers& answers) {
+    search::SearchControl control(settings.limits, paths.size());
+    RunControlled(settings, control, paths, answers);
+}
+
+void RunSearch(const SearchSettings& settings, const char* const* paths, std::size_t count,
+               search::Answers& answers) {
+    search::SearchControl control(settings.limits, count);
+    std::vector<std::string_view> measured;
+    measured.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!control.AfterPath()) {
+            for (std::size_t j = 0; j < count; ++j) {
+                answers.Set(j, search::Outcome::Stopped);
+            }
+            return;
+        }
+        measured.emplace_back(paths[i]);
+    }
+    RunControlled(settings, control, measured, answers);
 }
 
 int PublicOutcome(search::Outcome outcome) {
