@@ -373,6 +373,20 @@ class _KeptAnswers:
             for data, (_, as_text) in zip(found[:], self._requests)
         ]
 
+    def candidates(self) -> List[Candidates]:
+        """Every path's candidates, of its type, in rank order."""
+        library = _library.library
+        total = library.dorvane_answers_candidate_count(self._handle)
+        indices = (ctypes.c_size_t * total)()
+        found = (ctypes.c_char_p * total)()
+        _raise_for(
+            library.dorvane_answers_read_candidates(self._handle, 0, total, indices, None, found)
+        )
+        lists: List[Candidates] = [[] for _ in self._requests]
+        for index, data in zip(indices, found[:]):
+            lists[index].append(_decode_text(data) if self._requests[index][1] else data)
+        return lists
+
     def stopped(self) -> List[int]:
         """The indices of the paths whose answer was not certain when the search stopped."""
         count = len(self._requests)
@@ -545,48 +559,28 @@ class Resolver:
         :class:`SearchInterrupted`, which carries them too, after Ctrl-C.
         """
         requests, array = _requests(paths, "candidates_many")
-        found: List[List[bytes]] = [[] for _ in requests]
-        stopped: List[int] = []
+        handle = ctypes.c_void_p()
         call = _Call()
-
-        def collect(_user: Optional[int], index: int, _rank: int, _place: int, path: bytes) -> None:
-            try:
-                found[index].append(path)
-            except BaseException as error:
-                call.state.keep(error)
-
-        def note(_user: Optional[int], index: int, status: int, _found: Optional[bytes]) -> None:
-            try:
-                if status == STOPPED:
-                    stopped.append(index)
-            except BaseException as error:
-                call.state.keep(error)
-
+        # Kept by the library until read, as resolve_many's answers are.
         with call:
-            status = self._library.dorvane_find_candidates(
-                self._open_handle(),
-                array,
-                len(requests),
-                _library.CANDIDATE_FUNCTION(collect),
-                _library.RESULT_FUNCTION(note),
-                None,
+            status = self._library.dorvane_find_candidates_kept(
+                self._open_handle(), array, len(requests), ctypes.byref(handle)
             )
-        def convert() -> List[Candidates]:
-            return [
-                [_decode_text(path) if as_text else path for path in files]
-                for files, (_, as_text) in zip(found, requests)
-            ]
-
-        call.raise_pending(_Later(convert), stopped)
-        _raise_for(status)
+        if status < 0:
+            call.raise_pending([[] for _ in requests], [])
+            _raise_for(status)
+        kept = _KeptAnswers(handle.value or 0, requests)
+        call.raise_pending(_Later(kept.candidates), _Later(kept.stopped))
         if status == STOPPED:
             raise SearchStopped(
-                f"the search was stopped before the candidates of {len(stopped)} of "
-                f"{len(requests)} paths were all found",
-                _Later(convert),
-                stopped,
+                f"the search was stopped before the candidates of all {len(requests)} paths "
+                "were found",
+                _Later(kept.candidates),
+                _Later(kept.stopped),
             )
-        return convert()
+        candidates = kept.candidates()
+        kept.free()
+        return candidates
 
     def close(self) -> None:
         """Frees the library's resolver; the object cannot resolve afterwards."""

@@ -147,6 +147,22 @@ def _declare(library: ctypes.CDLL) -> None:
                 ctypes.POINTER(ctypes.c_char_p),
             ],
         ),
+        "dorvane_find_candidates_kept": (
+            ctypes.c_int,
+            [resolver, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t, ctypes.POINTER(answers)],
+        ),
+        "dorvane_answers_candidate_count": (ctypes.c_size_t, [answers]),
+        "dorvane_answers_read_candidates": (
+            ctypes.c_int,
+            [
+                answers,
+                ctypes.c_size_t,
+                ctypes.c_size_t,
+                ctypes.POINTER(ctypes.c_size_t),
+                ctypes.POINTER(ctypes.c_int),
+                ctypes.POINTER(ctypes.c_char_p),
+            ],
+        ),
         "dorvane_answers_free": (None, [answers]),
         "dorvane_find_candidates": (
             ctypes.c_int,

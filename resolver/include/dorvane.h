@@ -239,6 +239,38 @@ DORVANE_C_API int DORVANE_CALL dorvane_answers_read(const dorvane_answers* answe
                                                     size_t count, int* statuses,
                                                     const char** found);
 
+/* Finds the candidates of count paths as dorvane_find_candidates does, and returns the
+   same status, but keeps them with each path's answer in a new set, *answers, instead of
+   reporting them through callbacks; its arguments and errors are those of
+   dorvane_resolve_kept. dorvane_answer reads each path's status and answer, its first
+   candidate. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_find_candidates_kept(dorvane_resolver* resolver,
+                                                            const char* const* paths,
+                                                            size_t count,
+                                                            dorvane_answers** answers);
+
+/* The candidates a set holds, of all its paths, ordered by path and each path's in rank
+   order: 0 for a set of dorvane_resolve_kept, and for null. Since 1.3. */
+DORVANE_C_API size_t DORVANE_CALL dorvane_answers_candidate_count(const dorvane_answers* answers);
+
+/* Where the candidates of paths[index] begin among the set's, *first, and how many there
+   are, *count (either may be null); returns the path's status, as dorvane_answer does. A
+   stopped path's candidates are the beginning of its list. DORVANE_E_INVALID for a null
+   set or an index from the count on, and then nothing is set. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_answer_candidates(const dorvane_answers* answers,
+                                                         size_t index, size_t* first,
+                                                         size_t* count);
+
+/* Reads count of the set's candidates at once, from first on: indices[i] gets the index
+   of the path of candidate first + i, places[i] its place (as dorvane_candidate_fn's) and
+   found[i] its file, valid until the set is freed. Any of the arrays may be null. Returns
+   DORVANE_OK, or DORVANE_E_INVALID, and then writes nothing, for a null set or a range
+   that goes past the set's candidates. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_answers_read_candidates(const dorvane_answers* answers,
+                                                               size_t first, size_t count,
+                                                               size_t* indices, int* places,
+                                                               const char** found);
+
 /* Frees a set of answers, and every path found in it; null is fine. Since 1.3. */
 DORVANE_C_API void DORVANE_CALL dorvane_answers_free(dorvane_answers* answers);
 

@@ -35,14 +35,6 @@ struct dorvane_resolver {
     void* unlistedUser = nullptr;
 };
 
-// The answers of one call, the engine's own: found paths stay in its one text.
-struct dorvane_answers {
-    explicit dorvane_answers(std::size_t paths) : answers(paths), count(paths) {}
-
-    dorvane::search::Answers answers;
-    std::size_t count;
-};
-
 static_assert(DORVANE_READERS_AUTO == dorvane::search::ReadAhead::kAutomatic,
               "automatic readers reach the engine as they are");
 
@@ -105,10 +97,9 @@ void RunSearch(const dorvane_resolver& resolver, const char* const* paths, std::
 class CandidateStore final : public CandidateSink {
 public:
     void Candidate(std::size_t index, std::size_t, const FoundCandidate& found) override {
-        m_Candidates.push_back(Stored{index, m_Text.size(), static_cast<int>(found.place)});
-        m_Text.append(found.directory);
-        m_Text.append(found.entryName);
-        m_Text.push_back('\0');
+        const TextBlocks::Place text = m_Text.Add(found.directory, found.entryName);
+        m_Candidates.push_back(
+            Stored{index, text.offset, text.block, static_cast<int>(found.place)});
     }
 
     // Orders the candidates by path; each path's stay in the order they came, their rank.
@@ -123,19 +114,50 @@ public:
         for (std::size_t rank = 0; next < m_Candidates.size() && m_Candidates[next].index == index;
              ++next, ++rank) {
             const Stored& stored = m_Candidates[next];
-            fn(user, index, rank, stored.place, m_Text.c_str() + stored.offset);
+            fn(user, index, rank, stored.place, File(next));
         }
+    }
+
+    // Once sorted: the candidates of all paths, where those of path index begin, how many
+    // it has, and the path, place and file of each.
+    std::size_t Count() const { return m_Candidates.size(); }
+    std::size_t First(std::size_t index) const {
+        return static_cast<std::size_t>(
+            std::lower_bound(m_Candidates.begin(), m_Candidates.end(), index,
+                             [](const Stored& stored, std::size_t i) { return stored.index < i; }) -
+            m_Candidates.begin());
+    }
+    std::size_t CountOf(std::size_t index) const { return First(index + 1) - First(index); }
+    std::size_t Index(std::size_t i) const { return m_Candidates[i].index; }
+    int Place(std::size_t i) const { return m_Candidates[i].place; }
+    const char* File(std::size_t i) const {
+        return m_Text.At(TextBlocks::Place{m_Candidates[i].offset, m_Candidates[i].block});
     }
 
 private:
     struct Stored {
         std::size_t index;
         std::size_t offset;  // of the file in m_Text
+        std::uint32_t block;
         int place;
     };
     std::vector<Stored> m_Candidates;
-    std::string m_Text;  // the files, each ending in a zero byte
+    TextBlocks m_Text;  // the files
 };
+
+}  // namespace
+
+// The answers of one call, the engine's own, and the candidates it found when asked to:
+// the files found stay where the search wrote them.
+struct dorvane_answers {
+    explicit dorvane_answers(std::size_t paths) : answers(paths), count(paths) {}
+
+    Answers answers;
+    std::size_t count;
+    CandidateStore candidates;
+};
+
+namespace {
 
 // The status of a call over many paths: found when all were, stopped when any was.
 class BatchStatus {
@@ -185,6 +207,29 @@ int SetText(dorvane_resolver* resolver, std::string dorvane_resolver::*setting, 
         std::string copy(text != nullptr ? text : "");
         (resolver->*setting).swap(copy);
         return DORVANE_OK;
+    } catch (...) {
+        return DORVANE_E_NOMEM;
+    }
+}
+
+// Answers the paths, and finds their candidates too when asked, keeping all in a new set
+// for the host to read.
+int Keep(dorvane_resolver* resolver, const char* const* paths, std::size_t count,
+         dorvane_answers** answers, bool withCandidates) {
+    if (resolver == nullptr || answers == nullptr || !PathsAreValid(paths, count)) {
+        return DORVANE_E_INVALID;
+    }
+    try {
+        auto kept = std::make_unique<dorvane_answers>(count);
+        RunSearch(*resolver, paths, count, kept->answers,
+                  withCandidates ? &kept->candidates : nullptr);
+        kept->candidates.SortByPath();
+        BatchStatus batch;
+        for (std::size_t i = 0; i < count; ++i) {
+            batch.Add(kept->answers.OutcomeOf(i));
+        }
+        *answers = kept.release();
+        return batch.Status();
     } catch (...) {
         return DORVANE_E_NOMEM;
     }
@@ -321,21 +366,12 @@ int dorvane_resolve_many(dorvane_resolver* resolver, const char* const* paths, s
 
 int dorvane_resolve_kept(dorvane_resolver* resolver, const char* const* paths, size_t count,
                          dorvane_answers** answers) {
-    if (resolver == nullptr || answers == nullptr || !PathsAreValid(paths, count)) {
-        return DORVANE_E_INVALID;
-    }
-    try {
-        auto kept = std::make_unique<dorvane_answers>(count);
-        RunSearch(*resolver, paths, count, kept->answers);
-        BatchStatus batch;
-        for (std::size_t i = 0; i < count; ++i) {
-            batch.Add(kept->answers.OutcomeOf(i));
-        }
-        *answers = kept.release();
-        return batch.Status();
-    } catch (...) {
-        return DORVANE_E_NOMEM;
-    }
+    return Keep(resolver, paths, count, answers, false);
+}
+
+int dorvane_find_candidates_kept(dorvane_resolver* resolver, const char* const* paths, size_t count,
+                                 dorvane_answers** answers) {
+    return Keep(resolver, paths, count, answers, true);
 }
 
 size_t dorvane_answers_count(const dorvane_answers* answers) {
@@ -370,6 +406,45 @@ int dorvane_answers_read(const dorvane_answers* answers, size_t first, size_t co
         }
         if (found != nullptr) {
             found[i] = status == DORVANE_FOUND ? answers->answers.Found(first + i) : nullptr;
+        }
+    }
+    return DORVANE_OK;
+}
+
+size_t dorvane_answers_candidate_count(const dorvane_answers* answers) {
+    return answers != nullptr ? answers->candidates.Count() : 0;
+}
+
+int dorvane_answer_candidates(const dorvane_answers* answers, size_t index, size_t* first,
+                              size_t* count) {
+    if (answers == nullptr || index >= answers->count) {
+        return DORVANE_E_INVALID;
+    }
+    if (first != nullptr) {
+        *first = answers->candidates.First(index);
+    }
+    if (count != nullptr) {
+        *count = answers->candidates.CountOf(index);
+    }
+    return dorvane::PublicOutcome(answers->answers.OutcomeOf(index));
+}
+
+int dorvane_answers_read_candidates(const dorvane_answers* answers, size_t first, size_t count,
+                                    size_t* indices, int* places, const char** found) {
+    if (answers == nullptr || first > answers->candidates.Count() ||
+        count > answers->candidates.Count() - first) {
+        return DORVANE_E_INVALID;
+    }
+    const CandidateStore& candidates = answers->candidates;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (indices != nullptr) {
+            indices[i] = candidates.Index(first + i);
+        }
+        if (places != nullptr) {
+            places[i] = candidates.Place(first + i);
+        }
+        if (found != nullptr) {
+            found[i] = candidates.File(first + i);
         }
     }
     return DORVANE_OK;

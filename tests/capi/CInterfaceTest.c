@@ -677,6 +677,39 @@ static void log_result(void* user, size_t index, int status, const char* found) 
     log_event((candidate_log*)user, 1, index, 0, status, found);
 }
 
+/* Whether a set of kept candidates holds what dorvane_find_candidates reported into log:
+   each candidate where its path's range and rank put it, read one and all at once, and
+   each result as dorvane_answer reads it. */
+static int kept_as_logged(const dorvane_answers* answers, const candidate_log* log) {
+    size_t indices[MAX_EVENTS];
+    int places[MAX_EVENTS];
+    const char* found[MAX_EVENTS];
+    const size_t total = dorvane_answers_candidate_count(answers);
+    size_t candidates = 0;
+    size_t i;
+    int same =
+        total <= MAX_EVENTS && log->count <= MAX_EVENTS &&
+        dorvane_answers_read_candidates(answers, 0, total, indices, places, found) == DORVANE_OK;
+    for (i = 0; same && i < log->count; ++i) {
+        size_t first = 0;
+        size_t count = 0;
+        const char* answer = NULL;
+        const int status = dorvane_answer_candidates(answers, log->events[i].index, &first, &count);
+        if (log->events[i].is_result) {
+            same = status == log->events[i].place &&
+                   dorvane_answer(answers, log->events[i].index, &answer, NULL) == status &&
+                   strcmp(answer != NULL ? answer : "", log->events[i].found) == 0;
+            continue;
+        }
+        ++candidates;
+        same = log->events[i].rank < count && first + log->events[i].rank < total &&
+               indices[first + log->events[i].rank] == log->events[i].index &&
+               places[first + log->events[i].rank] == log->events[i].place &&
+               same_text(found[first + log->events[i].rank], log->events[i].found);
+    }
+    return same && candidates == total;
+}
+
 /* A path's candidates come in rank order with the places they were found at, then its
    result; paths in index order. */
 static void test_candidates(dorvane_test_tree* tree) {
@@ -714,6 +747,42 @@ static void test_candidates(dorvane_test_tree* tree) {
     EXPECT(dorvane_find_candidates(resolver, NULL, 0, log_candidate, NULL, &log) == DORVANE_FOUND,
            "find_candidates, no paths");
     EXPECT(log.count == 0, "nothing is reported on an error or without paths");
+    {
+        dorvane_answers* const untouched = (dorvane_answers*)&log;
+        dorvane_answers* kept = untouched;
+        EXPECT(dorvane_find_candidates_kept(NULL, paths, 3, &kept) == DORVANE_E_INVALID,
+               "find_candidates_kept, null resolver");
+        EXPECT(dorvane_find_candidates_kept(resolver, with_null, 1, &kept) == DORVANE_E_INVALID,
+               "find_candidates_kept, a null path");
+        EXPECT(dorvane_find_candidates_kept(resolver, paths, 3, NULL) == DORVANE_E_INVALID,
+               "find_candidates_kept, null answers");
+        EXPECT(kept == untouched, "find_candidates_kept leaves answers on an error");
+        EXPECT(
+            dorvane_answers_candidate_count(NULL) == 0 &&
+                dorvane_answer_candidates(NULL, 0, NULL, NULL) == DORVANE_E_INVALID &&
+                dorvane_answers_read_candidates(NULL, 0, 0, NULL, NULL, NULL) == DORVANE_E_INVALID,
+            "a null set");
+        EXPECT(dorvane_find_candidates_kept(resolver, NULL, 0, &kept) == DORVANE_FOUND &&
+                   kept != untouched && dorvane_answers_count(kept) == 0 &&
+                   dorvane_answers_candidate_count(kept) == 0,
+               "find_candidates_kept, no paths");
+        dorvane_answers_free(kept);
+        kept = NULL;
+        EXPECT(dorvane_resolve_kept(resolver, paths, 1, &kept) == DORVANE_FOUND &&
+                   dorvane_answers_candidate_count(kept) == 0,
+               "resolve_kept keeps no candidates");
+        {
+            size_t first = 9;
+            size_t count = 9;
+            EXPECT(dorvane_answer_candidates(kept, 0, &first, &count) == DORVANE_FOUND &&
+                       first == 0 && count == 0,
+                   "resolve_kept's path has none");
+            EXPECT(dorvane_answer_candidates(kept, 1, &first, &count) == DORVANE_E_INVALID &&
+                       first == 0 && count == 0,
+                   "answer_candidates, past the end");
+        }
+        dorvane_answers_free(kept);
+    }
 
     EXPECT(dorvane_find_candidates(resolver, paths, 3, log_candidate, log_result, &log) ==
                DORVANE_NOT_FOUND,
@@ -738,6 +807,20 @@ static void test_candidates(dorvane_test_tree* tree) {
                log.events[7].place == DORVANE_NOT_FOUND,
            "a path found nowhere");
     dorvane_free(answer);
+    {
+        dorvane_answers* kept = NULL;
+        size_t index = 0;
+        EXPECT(dorvane_find_candidates_kept(resolver, paths, 3, &kept) == DORVANE_NOT_FOUND &&
+                   kept_as_logged(kept, &log),
+               "find_candidates_kept keeps what find_candidates reports");
+        EXPECT(
+            dorvane_answers_read_candidates(kept, 4, 2, &index, NULL, NULL) == DORVANE_E_INVALID &&
+                dorvane_answers_read_candidates(kept, 5, 0, &index, NULL, NULL) == DORVANE_OK &&
+                dorvane_answers_read_candidates(kept, 4, 1, &index, NULL, NULL) == DORVANE_OK &&
+                index == 0,
+            "read_candidates, up to the end and not past it");
+        dorvane_answers_free(kept);
+    }
 
     /* Stopped after the first directory: the candidate found there, the path stopped. */
     watch_init(&w, 1, 0);
@@ -748,6 +831,17 @@ static void test_candidates(dorvane_test_tree* tree) {
         "find_candidates, stopped");
     EXPECT(log.count == 1 && log.events[0].place == 1 && w.calls == 1,
            "what the first directory held, and no result without result_fn");
+    {
+        dorvane_answers* kept = NULL;
+        size_t count = 0;
+        watch_init(&w, 1, 0);
+        EXPECT(dorvane_find_candidates_kept(resolver, paths, 1, &kept) == DORVANE_STOPPED &&
+                   kept_as_logged(kept, &log),
+               "find_candidates_kept, stopped");
+        EXPECT(dorvane_answer_candidates(kept, 0, NULL, &count) == DORVANE_STOPPED && count == 1,
+               "the path stopped, with the candidate found before");
+        dorvane_answers_free(kept);
+    }
     dorvane_resolver_free(resolver);
 }
 

@@ -281,6 +281,15 @@ def test_the_answers_the_library_keeps_are_freed_with_what_holds_them(
     del stopped
     assert len(freed) == 3, "freed with the exception"
 
+    assert resolver.candidates_many(paths) == [["own/one.txt"], ["proj/sub/two.txt"]]
+    assert len(freed) == 4, "candidates too"
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        stopping.candidates_many(paths)
+    assert stopped.value.answers == [["own/one.txt"], []] and stopped.value.stopped == [0, 1]
+    assert len(freed) == 4
+    del stopped
+    assert len(freed) == 5
+
 
 def test_a_time_limit_stops_after_the_first_directory(project: pathlib.Path) -> None:
     # The progress callable takes longer than the limit and never stops by itself, so the
@@ -583,7 +592,7 @@ LARGE_BATCH = textwrap.dedent(
     import json, os, signal, sys, threading, time
     import dorvane
 
-    root, count, when, choice = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    root, count, when, choice, method = sys.argv[1], int(sys.argv[2]), *sys.argv[3:6]
     b = os.path.join(root, "b" * 250, "c" * 250)  # long answers: slow to settle and convert
     os.makedirs(os.path.join(root, "a"))
     os.makedirs(b)
@@ -603,20 +612,23 @@ LARGE_BATCH = textwrap.dedent(
             threading.Thread(target=interrupt).start()
 
     library = dorvane._library.library
-    resolve_kept = library.dorvane_resolve_kept
+    kept = {"resolve_many": "dorvane_resolve_kept", "candidates_many": "dorvane_find_candidates_kept"}
+    search = getattr(library, kept[method])
 
     def starting(*arguments):
         if when == "started":
             threading.Thread(target=interrupt).start()
-        return resolve_kept(*arguments)
+        return search(*arguments)
 
-    library.dorvane_resolve_kept = starting
+    setattr(library, kept[method], starting)
     try:
-        dorvane.Resolver(progress=progress, choice=choice).resolve_many(paths)
+        getattr(dorvane.Resolver(progress=progress, choice=choice), method)(paths)
         print(json.dumps({"returned": True}))
     except KeyboardInterrupt as interrupted:
         latency = time.monotonic() - sent[0]
         answers = interrupted.answers
+        if method == "candidates_many":  # the first candidate, as resolve_many answers
+            answers = [candidates[0] if candidates else None for candidates in answers]
         print(json.dumps({
             "raised": type(interrupted).__name__,
             "latency": latency,
@@ -629,22 +641,36 @@ LARGE_BATCH = textwrap.dedent(
 
 
 @pytest.mark.parametrize(
-    "row, when, choice, first",
+    "row, when, choice, method, first",
     rows(
-        ("while the call reads its paths", "started", "first", None),
-        ("while one directory settles its paths", "listed", "first", "a/one.txt"),
-        ("closest: while one directory settles its paths", "listed", "closest", "a/one.txt"),
+        ("while the call reads its paths", "started", "first", "resolve_many", None),
+        ("while one directory settles its paths", "listed", "first", "resolve_many", "a/one.txt"),
+        (
+            "closest: while one directory settles its paths",
+            "listed",
+            "closest",
+            "resolve_many",
+            "a/one.txt",
+        ),
+        ("candidates: while the call reads its paths", "started", "first", "candidates_many", None),
+        (
+            "candidates: while one directory settles its paths",
+            "listed",
+            "first",
+            "candidates_many",
+            "a/one.txt",
+        ),
     ),
 )
 def test_ctrl_c_is_answered_at_once_in_a_call_of_many_paths(
-    tmp_path: pathlib.Path, row: str, when: str, choice: str, first
+    tmp_path: pathlib.Path, row: str, when: str, choice: str, method: str, first
 ) -> None:
     # The search asks between paths, not only between directories, the library keeps the
     # answers instead of reporting each before it returns, and the exception reads and
     # converts them only when they are read.
     count = 200_000
     run = subprocess.run(
-        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when, choice],
+        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when, choice, method],
         capture_output=True,
         text=True,
         timeout=120,

@@ -28,35 +28,30 @@ enum class Outcome : std::uint8_t {
     Stopped,   // the search ended before the answer was certain
 };
 
-// The files found live in blocks that are never moved: a call of millions of paths
-// fills one block after another instead of copying gigabytes of text each time one
+// Texts that never move once written, each ending in a zero byte: a call of millions of
+// paths fills one block after another instead of copying gigabytes of text each time one
 // string doubles, which would hold the search up for a second between two asks of its
-// limits. A block holds whole answers, each ending in a zero byte.
-class Answers {
+// limits. A block holds whole texts.
+class TextBlocks {
 public:
-    explicit Answers(std::size_t count) : m_Answers(count) {}
+    // Where a text is: its block and its offset there.
+    struct Place {
+        std::size_t offset = 0;
+        std::uint32_t block = 0;
+    };
 
-    Outcome OutcomeOf(std::size_t index) const { return m_Answers[index].outcome; }
-    // The file found, ending in a zero byte, "" for none; valid while the answers live.
-    const char* Found(std::size_t index) const {
-        const Answer& answer = m_Answers[index];
-        return answer.outcome == Outcome::Found ? m_Blocks[answer.block].get() + answer.offset : "";
-    }
-    std::size_t FoundLength(std::size_t index) const { return m_Answers[index].length; }
-
-    void SetFound(std::size_t index, std::string_view directory, std::string_view entryName) {
-        const std::size_t length = directory.size() + entryName.size();
+    // Writes the two parts as one text and tells where it is.
+    Place Add(std::string_view first, std::string_view second) {
+        const std::size_t length = first.size() + second.size();
         char* text = Room(length + 1);
-        directory.copy(text, directory.size());
-        entryName.copy(text + directory.size(), entryName.size());
+        first.copy(text, first.size());
+        second.copy(text + first.size(), second.size());
         text[length] = '\0';
-        Answer& answer = m_Answers[index];
-        answer.outcome = Outcome::Found;
-        answer.block = static_cast<std::uint32_t>(m_Blocks.size() - 1);
-        answer.offset = static_cast<std::size_t>(text - m_Blocks.back().get());
-        answer.length = length;
+        return Place{static_cast<std::size_t>(text - m_Blocks.back().get()),
+                     static_cast<std::uint32_t>(m_Blocks.size() - 1)};
     }
-    void Set(std::size_t index, Outcome outcome) { m_Answers[index].outcome = outcome; }
+
+    const char* At(const Place& place) const { return m_Blocks[place.block].get() + place.offset; }
 
 private:
     // Blocks start small, for the one path of ResolveFile, and grow to this size.
@@ -79,16 +74,44 @@ private:
         return text;
     }
 
-    struct Answer {
-        std::size_t offset = 0;  // in its block
+    std::vector<std::unique_ptr<char[]>> m_Blocks;
+    std::size_t m_BlockSize = 0;  // of the last block
+    std::size_t m_Used = 0;       // of the last block
+};
+
+class Answers {
+public:
+    explicit Answers(std::size_t count) : m_Answers(count) {}
+
+    Outcome OutcomeOf(std::size_t index) const { return m_Answers[index].outcome; }
+    // The file found, ending in a zero byte, "" for none; valid while the answers live.
+    const char* Found(std::size_t index) const {
+        const Answer& answer = m_Answers[index];
+        return answer.outcome == Outcome::Found
+                   ? m_Text.At(TextBlocks::Place{answer.offset, answer.block})
+                   : "";
+    }
+    std::size_t FoundLength(std::size_t index) const { return m_Answers[index].length; }
+
+    void SetFound(std::size_t index, std::string_view directory, std::string_view entryName) {
+        const TextBlocks::Place text = m_Text.Add(directory, entryName);
+        Answer& answer = m_Answers[index];
+        answer.outcome = Outcome::Found;
+        answer.offset = text.offset;
+        answer.block = text.block;
+        answer.length = directory.size() + entryName.size();
+    }
+    void Set(std::size_t index, Outcome outcome) { m_Answers[index].outcome = outcome; }
+
+private:
+    struct Answer {  // where its text is, flat: 24 bytes on a 64-bit system
+        std::size_t offset = 0;
         std::size_t length = 0;
         std::uint32_t block = 0;
         Outcome outcome = Outcome::Open;
     };
     std::vector<Answer> m_Answers;
-    std::vector<std::unique_ptr<char[]>> m_Blocks;
-    std::size_t m_BlockSize = 0;  // of the last block
-    std::size_t m_Used = 0;       // of the last block
+    TextBlocks m_Text;  // the files found
 };
 
 }  // namespace dorvane::search
