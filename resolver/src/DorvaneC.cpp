@@ -93,7 +93,8 @@ void RunSearch(const dorvane_resolver& resolver, const char* const* paths, std::
     dorvane::RunSearch(settings, paths, count, answers);
 }
 
-// The candidates of a search, kept until it is over and then told path by path.
+// The candidates of a search, kept until it is over, then told path by path or kept in a
+// set of answers for the host to read.
 class CandidateStore final : public CandidateSink {
 public:
     void Candidate(std::size_t index, std::size_t, const FoundCandidate& found) override {
