@@ -600,6 +600,7 @@ LARGE_BATCH = textwrap.dedent(
     open(os.path.join(b, "f" * 40 + ".txt"), "w").close()
     paths = [os.path.join(root, "a", "one.txt")] + [os.path.join(b, "f" * 40 + ".txt")] * count
     sent = []
+    threads = []  # one signal only: the progress calls come every few thousand paths
 
     def interrupt():
         if when == "listed":
@@ -608,8 +609,9 @@ LARGE_BATCH = textwrap.dedent(
         os.kill(os.getpid(), signal.SIGINT)
 
     def progress(directories, settled, total):
-        if when == "listed" and directories == 1 and not sent:
-            threading.Thread(target=interrupt).start()
+        if when == "listed" and directories == 1 and not threads:
+            threads.append(threading.Thread(target=interrupt))
+            threads[0].start()
 
     library = dorvane._library.library
     kept = {"resolve_many": "dorvane_resolve_kept", "candidates_many": "dorvane_find_candidates_kept"}
