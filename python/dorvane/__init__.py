@@ -35,6 +35,7 @@ import os
 import signal
 import sys
 import threading
+import weakref
 from types import FrameType
 from typing import Any, Callable, Iterable, List, Optional, Tuple, Union
 
@@ -59,10 +60,11 @@ ProgressCallable = Callable[[int, int, int], object]
 
 
 class _Later:
-    """Answers as the library reported them, turned into the caller's types when first read:
-    a stopped call of millions of paths raises at once, not after converting them all."""
+    """Answers (or the indices stopped) as the library reported or keeps them, turned into
+    the caller's types when first read: a stopped call of millions of paths raises at once,
+    not after converting them all."""
 
-    def __init__(self, convert: Callable[[], Found]) -> None:
+    def __init__(self, convert: Callable[[], Any]) -> None:
         self.convert = convert
 
 
@@ -73,11 +75,11 @@ class _CarriesAnswers(BaseException):
         self,
         message: str,
         answers: Union[Optional[Found], _Later] = None,
-        stopped: Iterable[int] = (),
+        stopped: Union[Iterable[int], _Later] = (),
     ) -> None:
         super().__init__(message)
         self._answers = answers
-        self.stopped: List[int] = list(stopped)
+        self._stopped = stopped if isinstance(stopped, _Later) else list(stopped)
 
     @property
     def answers(self) -> Optional[Found]:
@@ -88,6 +90,16 @@ class _CarriesAnswers(BaseException):
     @answers.setter
     def answers(self, answers: Optional[Found]) -> None:
         self._answers = answers
+
+    @property
+    def stopped(self) -> List[int]:
+        if isinstance(self._stopped, _Later):
+            self._stopped = self._stopped.convert()
+        return self._stopped
+
+    @stopped.setter
+    def stopped(self, stopped: Iterable[int]) -> None:
+        self._stopped = list(stopped)
 
 
 class SearchStopped(_CarriesAnswers, Exception):
@@ -288,7 +300,9 @@ class _InterruptNote:
         if self._state.interrupt is None:
             self._state.interrupt = (signum, frame)
 
-    def deliver(self, answers: Union[Optional[Found], _Later], stopped: Iterable[int]) -> None:
+    def deliver(
+        self, answers: Union[Optional[Found], _Later], stopped: Union[Iterable[int], _Later]
+    ) -> None:
         """Hands a noted SIGINT on: Python's own handler becomes :class:`SearchInterrupted`
         with the answers; any other handler is called as the signal would have called it."""
         if self._state.interrupt is None:
@@ -344,7 +358,7 @@ class _Call:
         _current.state = self._outer
 
     def raise_pending(
-        self, answers: Union[Optional[Found], _Later], stopped: Iterable[int]
+        self, answers: Union[Optional[Found], _Later], stopped: Union[Iterable[int], _Later]
     ) -> None:
         """Raises what stopped the call from its callbacks: Ctrl-C first, since the user
         asked for it, then what a callback raised."""
@@ -352,6 +366,49 @@ class _Call:
         error, self.state.error = self.state.error, None
         if error is not None:
             raise error
+
+
+class _KeptAnswers:
+    """The answers of one call of many paths, kept by the library (``dorvane_answers``) and
+    read from it when wanted; freed once nothing holds this object any more, such as the
+    exception that carries them."""
+
+    def __init__(self, handle: int, requests: List[Tuple[bytes, bool]]) -> None:
+        self._handle = handle
+        self._requests = requests
+        self.free = weakref.finalize(self, _library.library.dorvane_answers_free, handle)
+
+    def answers(self) -> List[Answer]:
+        """Every answer, of its path's type."""
+        count = len(self._requests)
+        found = (ctypes.c_char_p * count)()
+        _raise_for(_library.library.dorvane_answers_read(self._handle, 0, count, None, found))
+        # A slice reads every pointer of the array as bytes, or None, in one go.
+        return [
+            None if data is None else _decode_text(data) if as_text else data
+            for data, (_, as_text) in zip(found[:], self._requests)
+        ]
+
+    def candidates(self) -> List[Candidates]:
+        """Every path's candidates, of its type, in rank order."""
+        library = _library.library
+        total = library.dorvane_answers_candidate_count(self._handle)
+        indices = (ctypes.c_size_t * total)()
+        found = (ctypes.c_char_p * total)()
+        _raise_for(
+            library.dorvane_answers_read_candidates(self._handle, 0, total, indices, None, found)
+        )
+        lists: List[Candidates] = [[] for _ in self._requests]
+        for index, data in zip(indices, found[:]):
+            lists[index].append(_decode_text(data) if self._requests[index][1] else data)
+        return lists
+
+    def stopped(self) -> List[int]:
+        """The indices of the paths whose answer was not certain when the search stopped."""
+        count = len(self._requests)
+        statuses = (ctypes.c_int * count)()
+        _raise_for(_library.library.dorvane_answers_read(self._handle, 0, count, statuses, None))
+        return [index for index, status in enumerate(statuses) if status == STOPPED]
 
 
 class Resolver:
@@ -484,43 +541,29 @@ class Resolver:
         is no list of paths.
         """
         requests, array = _requests(paths, "resolve_many")
-        reported: List[Optional[bytes]] = [None] * len(requests)
-        stopped: List[int] = []
+        handle = ctypes.c_void_p()
         call = _Call()
-
-        def collect(_user: Optional[int], index: int, status: int, found: Optional[bytes]) -> None:
-            # Only stores; should even that fail, the call raises it once it returns.
-            try:
-                reported[index] = found
-                if status == STOPPED:
-                    stopped.append(index)
-            except BaseException as error:
-                call.state.keep(error)
-
+        # The library keeps the answers until they are read: a call stopped after millions
+        # of paths hands them on at once, to be read only if the caller wants them.
         with call:
-            status = self._library.dorvane_resolve_many(
-                self._open_handle(),
-                array,
-                len(requests),
-                _library.RESULT_FUNCTION(collect),
-                None,
+            status = self._library.dorvane_resolve_kept(
+                self._open_handle(), array, len(requests), ctypes.byref(handle)
             )
-        def convert() -> List[Answer]:
-            return [
-                None if found is None else _decode_text(found) if as_text else found
-                for found, (_, as_text) in zip(reported, requests)
-            ]
-
-        call.raise_pending(_Later(convert), stopped)
-        _raise_for(status)
+        if status < 0:
+            call.raise_pending([None] * len(requests), [])
+            _raise_for(status)
+        kept = _KeptAnswers(handle.value or 0, requests)
+        call.raise_pending(_Later(kept.answers), _Later(kept.stopped))
         if status == STOPPED:
             raise SearchStopped(
-                f"the search was stopped before {len(stopped)} of {len(requests)} paths "
-                "were resolved",
-                _Later(convert),
-                stopped,
+                f"the search was stopped before the answers of all {len(requests)} paths "
+                "were certain",
+                _Later(kept.answers),
+                _Later(kept.stopped),
             )
-        return convert()
+        answers = kept.answers()
+        kept.free()
+        return answers
 
     def candidates(self, path: Path) -> Candidates:
         """Every file that could stand for path, of path's type: one for each directory that
@@ -544,48 +587,28 @@ class Resolver:
         :class:`SearchInterrupted`, which carries them too, after Ctrl-C.
         """
         requests, array = _requests(paths, "candidates_many")
-        found: List[List[bytes]] = [[] for _ in requests]
-        stopped: List[int] = []
+        handle = ctypes.c_void_p()
         call = _Call()
-
-        def collect(_user: Optional[int], index: int, _rank: int, _place: int, path: bytes) -> None:
-            try:
-                found[index].append(path)
-            except BaseException as error:
-                call.state.keep(error)
-
-        def note(_user: Optional[int], index: int, status: int, _found: Optional[bytes]) -> None:
-            try:
-                if status == STOPPED:
-                    stopped.append(index)
-            except BaseException as error:
-                call.state.keep(error)
-
+        # Kept by the library until read, as resolve_many's answers are.
         with call:
-            status = self._library.dorvane_find_candidates(
-                self._open_handle(),
-                array,
-                len(requests),
-                _library.CANDIDATE_FUNCTION(collect),
-                _library.RESULT_FUNCTION(note),
-                None,
+            status = self._library.dorvane_find_candidates_kept(
+                self._open_handle(), array, len(requests), ctypes.byref(handle)
             )
-        def convert() -> List[Candidates]:
-            return [
-                [_decode_text(path) if as_text else path for path in files]
-                for files, (_, as_text) in zip(found, requests)
-            ]
-
-        call.raise_pending(_Later(convert), stopped)
-        _raise_for(status)
+        if status < 0:
+            call.raise_pending([[] for _ in requests], [])
+            _raise_for(status)
+        kept = _KeptAnswers(handle.value or 0, requests)
+        call.raise_pending(_Later(kept.candidates), _Later(kept.stopped))
         if status == STOPPED:
             raise SearchStopped(
-                f"the search was stopped before the candidates of {len(stopped)} of "
-                f"{len(requests)} paths were all found",
-                _Later(convert),
-                stopped,
+                f"the search was stopped before the candidates of all {len(requests)} paths "
+                "were found",
+                _Later(kept.candidates),
+                _Later(kept.stopped),
             )
-        return convert()
+        candidates = kept.candidates()
+        kept.free()
+        return candidates
 
     def close(self) -> None:
         """Frees the library's resolver; the object cannot resolve afterwards."""

@@ -105,6 +105,7 @@ def _load() -> Tuple[ctypes.CDLL, str]:
 
 def _declare(library: ctypes.CDLL) -> None:
     resolver = ctypes.c_void_p
+    answers = ctypes.c_void_p
     declarations = {
         "dorvane_version_number": (ctypes.c_int, []),
         "dorvane_status_text": (ctypes.c_char_p, [ctypes.c_int]),
@@ -135,6 +136,38 @@ def _declare(library: ctypes.CDLL) -> None:
                 ctypes.c_void_p,
             ],
         ),
+        "dorvane_resolve_kept": (
+            ctypes.c_int,
+            [resolver, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t, ctypes.POINTER(answers)],
+        ),
+        "dorvane_answers_count": (ctypes.c_size_t, [answers]),
+        "dorvane_answers_read": (
+            ctypes.c_int,
+            [
+                answers,
+                ctypes.c_size_t,
+                ctypes.c_size_t,
+                ctypes.POINTER(ctypes.c_int),
+                ctypes.POINTER(ctypes.c_char_p),
+            ],
+        ),
+        "dorvane_find_candidates_kept": (
+            ctypes.c_int,
+            [resolver, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t, ctypes.POINTER(answers)],
+        ),
+        "dorvane_answers_candidate_count": (ctypes.c_size_t, [answers]),
+        "dorvane_answers_read_candidates": (
+            ctypes.c_int,
+            [
+                answers,
+                ctypes.c_size_t,
+                ctypes.c_size_t,
+                ctypes.POINTER(ctypes.c_size_t),
+                ctypes.POINTER(ctypes.c_int),
+                ctypes.POINTER(ctypes.c_char_p),
+            ],
+        ),
+        "dorvane_answers_free": (None, [answers]),
         "dorvane_find_candidates": (
             ctypes.c_int,
             [

@@ -20,8 +20,9 @@
  * process's current directory.
  *
  * Callbacks must return normally: no exception and no longjmp may cross the library.
- * Every string the library hands out is freed with dorvane_free, never with the host's
- * own free: the library may use another C runtime than the host.
+ * Every string the library hands out is freed with dorvane_free (a set of answers, with
+ * the paths in it, with dorvane_answers_free), never with the host's own free: the
+ * library may use another C runtime than the host.
  */
 
 #include <stddef.h>
@@ -210,6 +211,79 @@ typedef void(DORVANE_CALL* dorvane_result_fn)(void* user, size_t index, int stat
 DORVANE_C_API int DORVANE_CALL dorvane_resolve_many(dorvane_resolver* resolver,
                                                     const char* const* paths, size_t count,
                                                     dorvane_result_fn fn, void* user);
+
+/* The answers of a dorvane_resolve_kept call, kept by the library for the host to read
+   in any order and as often as it likes, until dorvane_answers_free. Reading only reads:
+   several threads may read one set at once. Since 1.3. */
+typedef struct dorvane_answers dorvane_answers;
+
+/* Resolves count paths as dorvane_resolve_many does, and returns the same status, but
+   keeps every answer in a new set, *answers, instead of reporting each through a
+   callback: the call returns as soon as the search ends, however many paths it held,
+   and the host reads what it needs afterwards (a host that stops a call of millions of
+   paths gets control back at once). *answers is set on every status but an error, with
+   count 0 too, and is freed with dorvane_answers_free. On an error (a null resolver or
+   answers, a null paths with count above 0, a null element of paths, memory running out)
+   nothing is allocated and *answers is untouched. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_resolve_kept(dorvane_resolver* resolver,
+                                                    const char* const* paths, size_t count,
+                                                    dorvane_answers** answers);
+
+/* The number of answers in a set: the count of its call; 0 for null. Since 1.3. */
+DORVANE_C_API size_t DORVANE_CALL dorvane_answers_count(const dorvane_answers* answers);
+
+/* The answer for paths[index]: returns its status, DORVANE_FOUND, DORVANE_NOT_FOUND or
+   DORVANE_STOPPED, and sets *found to the path found, valid until the set is freed, and
+   *length to its length in bytes; null and 0 for any other status. found and length may
+   each be null when the host wants neither. DORVANE_E_INVALID for a null set or an index
+   from the count on, and then nothing is set. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_answer(const dorvane_answers* answers, size_t index,
+                                              const char** found, size_t* length);
+
+/* Reads count answers at once, from index first on, for hosts to which each call costs
+   (an interpreter): statuses[i] gets the status of answer first + i and found[i] its path
+   found (valid until the set is freed) or null, as dorvane_answer gives them. Either array
+   may be null when the host wants only the other. Returns DORVANE_OK, or
+   DORVANE_E_INVALID, and then writes nothing, for a null set or a range that goes past
+   the set's end. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_answers_read(const dorvane_answers* answers, size_t first,
+                                                    size_t count, int* statuses,
+                                                    const char** found);
+
+/* Finds the candidates of count paths as dorvane_find_candidates does, and returns the
+   same status, but keeps them with each path's answer in a new set, *answers, instead of
+   reporting them through callbacks; its arguments and errors are those of
+   dorvane_resolve_kept. dorvane_answer reads each path's status and answer, its first
+   candidate. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_find_candidates_kept(dorvane_resolver* resolver,
+                                                            const char* const* paths,
+                                                            size_t count,
+                                                            dorvane_answers** answers);
+
+/* The candidates a set holds, of all its paths, ordered by path and each path's in rank
+   order: 0 for a set of dorvane_resolve_kept, and for null. Since 1.3. */
+DORVANE_C_API size_t DORVANE_CALL dorvane_answers_candidate_count(const dorvane_answers* answers);
+
+/* Where the candidates of paths[index] begin among the set's, *first, and how many there
+   are, *count (either may be null); returns the path's status, as dorvane_answer does. A
+   stopped path's candidates are the beginning of its list. DORVANE_E_INVALID for a null
+   set or an index from the count on, and then nothing is set. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_answer_candidates(const dorvane_answers* answers,
+                                                         size_t index, size_t* first,
+                                                         size_t* count);
+
+/* Reads count of the set's candidates at once, from first on: indices[i] gets the index
+   of the path of candidate first + i, places[i] its place (as dorvane_candidate_fn's) and
+   found[i] its file, valid until the set is freed. Any of the arrays may be null. Returns
+   DORVANE_OK, or DORVANE_E_INVALID, and then writes nothing, for a null set or a range
+   that goes past the set's candidates. Since 1.3. */
+DORVANE_C_API int DORVANE_CALL dorvane_answers_read_candidates(const dorvane_answers* answers,
+                                                               size_t first, size_t count,
+                                                               size_t* indices, int* places,
+                                                               const char** found);
+
+/* Frees a set of answers, and every path found in it; null is fine. Since 1.3. */
+DORVANE_C_API void DORVANE_CALL dorvane_answers_free(dorvane_answers* answers);
 
 /* Called by dorvane_find_candidates for every candidate of a path: a directory that holds
    a readable file standing for paths[index], with found the file that would be chosen

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -73,7 +74,7 @@ private:
 // Answers every path with the resolver's settings as they are now: a callback that
 // changes the resolver changes only later calls. With every, it looks for every candidate.
 // Throws what the engine throws.
-void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_view>& paths,
+void RunSearch(const dorvane_resolver& resolver, const char* const* paths, std::size_t count,
                Answers& answers, CandidateSink* every = nullptr) {
     ProgressTarget target{resolver.progress, resolver.progressUser};
     UnlistedTarget unlisted(resolver.unlisted, resolver.unlistedUser);
@@ -91,17 +92,17 @@ void RunSearch(const dorvane_resolver& resolver, const std::vector<std::string_v
     settings.useCurrentDirectory = resolver.useCurrentDirectory;
     settings.unlisted = resolver.unlisted != nullptr ? &unlisted : nullptr;
     settings.tryExtensions = resolver.tryExtensions;
-    dorvane::RunSearch(settings, paths, answers);
+    dorvane::RunSearch(settings, paths, count, answers);
 }
 
-// The candidates of a search, kept until it is over and then told path by path.
+// The candidates of a search, kept until it is over, then told path by path or kept in a
+// set of answers for the host to read.
 class CandidateStore final : public CandidateSink {
 public:
     void Candidate(std::size_t index, std::size_t, const FoundCandidate& found) override {
-        m_Candidates.push_back(Stored{index, m_Text.size(), static_cast<int>(found.place)});
-        m_Text.append(found.directory);
-        m_Text.append(found.entryName);
-        m_Text.push_back('\0');
+        const TextBlocks::Place text = m_Text.Add(found.directory, found.entryName);
+        m_Candidates.push_back(
+            Stored{index, text.offset, text.block, static_cast<int>(found.place)});
     }
 
     // Orders the candidates by path; each path's stay in the order they came, their rank.
@@ -116,19 +117,50 @@ public:
         for (std::size_t rank = 0; next < m_Candidates.size() && m_Candidates[next].index == index;
              ++next, ++rank) {
             const Stored& stored = m_Candidates[next];
-            fn(user, index, rank, stored.place, m_Text.c_str() + stored.offset);
+            fn(user, index, rank, stored.place, File(next));
         }
+    }
+
+    // Once sorted: the candidates of all paths, where those of path index begin, how many
+    // it has, and the path, place and file of each.
+    std::size_t Count() const { return m_Candidates.size(); }
+    std::size_t First(std::size_t index) const {
+        return static_cast<std::size_t>(
+            std::lower_bound(m_Candidates.begin(), m_Candidates.end(), index,
+                             [](const Stored& stored, std::size_t i) { return stored.index < i; }) -
+            m_Candidates.begin());
+    }
+    std::size_t CountOf(std::size_t index) const { return First(index + 1) - First(index); }
+    std::size_t Index(std::size_t i) const { return m_Candidates[i].index; }
+    int Place(std::size_t i) const { return m_Candidates[i].place; }
+    const char* File(std::size_t i) const {
+        return m_Text.At(TextBlocks::Place{m_Candidates[i].offset, m_Candidates[i].block});
     }
 
 private:
     struct Stored {
         std::size_t index;
         std::size_t offset;  // of the file in m_Text
+        std::uint32_t block;
         int place;
     };
     std::vector<Stored> m_Candidates;
-    std::string m_Text;  // the files, each ending in a zero byte
+    TextBlocks m_Text;  // the files
 };
+
+}  // namespace
+
+// The answers of one call, the engine's own, and the candidates it found when asked to:
+// the files found stay where the search wrote them.
+struct dorvane_answers {
+    explicit dorvane_answers(std::size_t paths) : answers(paths), count(paths) {}
+
+    Answers answers;
+    std::size_t count;
+    CandidateStore candidates;
+};
+
+namespace {
 
 // The status of a call over many paths: found when all were, stopped when any was.
 class BatchStatus {
@@ -178,6 +210,29 @@ int SetText(dorvane_resolver* resolver, std::string dorvane_resolver::*setting, 
         std::string copy(text != nullptr ? text : "");
         (resolver->*setting).swap(copy);
         return DORVANE_OK;
+    } catch (...) {
+        return DORVANE_E_NOMEM;
+    }
+}
+
+// Answers the paths, and finds their candidates too when asked, keeping all in a new set
+// for the host to read.
+int Keep(dorvane_resolver* resolver, const char* const* paths, std::size_t count,
+         dorvane_answers** answers, bool withCandidates) {
+    if (resolver == nullptr || answers == nullptr || !PathsAreValid(paths, count)) {
+        return DORVANE_E_INVALID;
+    }
+    try {
+        auto kept = std::make_unique<dorvane_answers>(count);
+        RunSearch(*resolver, paths, count, kept->answers,
+                  withCandidates ? &kept->candidates : nullptr);
+        kept->candidates.SortByPath();
+        BatchStatus batch;
+        for (std::size_t i = 0; i < count; ++i) {
+            batch.Add(kept->answers.OutcomeOf(i));
+        }
+        *answers = kept.release();
+        return batch.Status();
     } catch (...) {
         return DORVANE_E_NOMEM;
     }
@@ -296,7 +351,7 @@ int dorvane_resolve(dorvane_resolver* resolver, const char* path, char** found) 
     // the same way, since the host can do nothing else about it either.
     try {
         Answers answers(1);
-        RunSearch(*resolver, {std::string_view(path)}, answers);
+        RunSearch(*resolver, &path, 1, answers);
         const int status = dorvane::PublicOutcome(answers.OutcomeOf(0));
         if (status == DORVANE_FOUND) {
             char* copy = CopyOut(answers.Found(0), answers.FoundLength(0));
@@ -317,9 +372,8 @@ int dorvane_resolve_many(dorvane_resolver* resolver, const char* const* paths, s
         return DORVANE_E_INVALID;
     }
     try {
-        const std::vector<std::string_view> requests(paths, paths + count);
         Answers answers(count);
-        RunSearch(*resolver, requests, answers);
+        RunSearch(*resolver, paths, count, answers);
         // Reporting allocates nothing, so once it starts the call cannot fail.
         BatchStatus batch;
         for (std::size_t i = 0; i < count; ++i) {
@@ -332,6 +386,94 @@ int dorvane_resolve_many(dorvane_resolver* resolver, const char* const* paths, s
     }
 }
 
+int dorvane_resolve_kept(dorvane_resolver* resolver, const char* const* paths, size_t count,
+                         dorvane_answers** answers) {
+    return Keep(resolver, paths, count, answers, false);
+}
+
+int dorvane_find_candidates_kept(dorvane_resolver* resolver, const char* const* paths, size_t count,
+                                 dorvane_answers** answers) {
+    return Keep(resolver, paths, count, answers, true);
+}
+
+size_t dorvane_answers_count(const dorvane_answers* answers) {
+    return answers != nullptr ? answers->count : 0;
+}
+
+int dorvane_answer(const dorvane_answers* answers, size_t index, const char** found,
+                   size_t* length) {
+    if (answers == nullptr || index >= answers->count) {
+        return DORVANE_E_INVALID;
+    }
+    const int status = dorvane::PublicOutcome(answers->answers.OutcomeOf(index));
+    const bool isFound = status == DORVANE_FOUND;
+    if (found != nullptr) {
+        *found = isFound ? answers->answers.Found(index) : nullptr;
+    }
+    if (length != nullptr) {
+        *length = isFound ? answers->answers.FoundLength(index) : 0;
+    }
+    return status;
+}
+
+int dorvane_answers_read(const dorvane_answers* answers, size_t first, size_t count, int* statuses,
+                         const char** found) {
+    if (answers == nullptr || first > answers->count || count > answers->count - first) {
+        return DORVANE_E_INVALID;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const int status = dorvane::PublicOutcome(answers->answers.OutcomeOf(first + i));
+        if (statuses != nullptr) {
+            statuses[i] = status;
+        }
+        if (found != nullptr) {
+            found[i] = status == DORVANE_FOUND ? answers->answers.Found(first + i) : nullptr;
+        }
+    }
+    return DORVANE_OK;
+}
+
+size_t dorvane_answers_candidate_count(const dorvane_answers* answers) {
+    return answers != nullptr ? answers->candidates.Count() : 0;
+}
+
+int dorvane_answer_candidates(const dorvane_answers* answers, size_t index, size_t* first,
+                              size_t* count) {
+    if (answers == nullptr || index >= answers->count) {
+        return DORVANE_E_INVALID;
+    }
+    if (first != nullptr) {
+        *first = answers->candidates.First(index);
+    }
+    if (count != nullptr) {
+        *count = answers->candidates.CountOf(index);
+    }
+    return dorvane::PublicOutcome(answers->answers.OutcomeOf(index));
+}
+
+int dorvane_answers_read_candidates(const dorvane_answers* answers, size_t first, size_t count,
+                                    size_t* indices, int* places, const char** found) {
+    if (answers == nullptr || first > answers->candidates.Count() ||
+        count > answers->candidates.Count() - first) {
+        return DORVANE_E_INVALID;
+    }
+    const CandidateStore& candidates = answers->candidates;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (indices != nullptr) {
+            indices[i] = candidates.Index(first + i);
+        }
+        if (places != nullptr) {
+            places[i] = candidates.Place(first + i);
+        }
+        if (found != nullptr) {
+            found[i] = candidates.File(first + i);
+        }
+    }
+    return DORVANE_OK;
+}
+
+void dorvane_answers_free(dorvane_answers* answers) { delete answers; }
+
 int dorvane_find_candidates(dorvane_resolver* resolver, const char* const* paths, size_t count,
                             dorvane_candidate_fn candidate_fn, dorvane_result_fn result_fn,
                             void* user) {
@@ -339,10 +481,9 @@ int dorvane_find_candidates(dorvane_resolver* resolver, const char* const* paths
         return DORVANE_E_INVALID;
     }
     try {
-        const std::vector<std::string_view> requests(paths, paths + count);
         Answers answers(count);
         CandidateStore candidates;
-        RunSearch(*resolver, requests, answers, &candidates);
+        RunSearch(*resolver, paths, count, answers, &candidates);
         candidates.SortByPath();
         BatchStatus batch;
         std::size_t next = 0;

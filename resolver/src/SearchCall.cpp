@@ -39,11 +39,10 @@ void Configure(search::Search& search, const SearchSettings& settings) {
     }
 }
 
-}  // namespace
-
-void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
-               search::Answers& answers) {
-    search::SearchControl control(settings.limits, paths.size());
+// The searches of one call under one control: the paths as given, then under each other
+// extension the paths still not found.
+void RunControlled(const SearchSettings& settings, search::SearchControl& control,
+                   const std::vector<std::string_view>& paths, search::Answers& answers) {
     {
         search::Search search(settings.parent, control, settings.explainer, settings.readers);
         Configure(search, settings);
@@ -58,6 +57,31 @@ void RunSearch(const SearchSettings& settings, const std::vector<std::string_vie
             [&settings](search::Search& search) { Configure(search, settings); }};
         search::SearchOtherExtensions(round, control, paths, settings.tryExtensions, answers);
     }
+}
+
+}  // namespace
+
+void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
+               search::Answers& answers) {
+    search::SearchControl control(settings.limits, paths.size());
+    RunControlled(settings, control, paths, answers);
+}
+
+void RunSearch(const SearchSettings& settings, const char* const* paths, std::size_t count,
+               search::Answers& answers) {
+    search::SearchControl control(settings.limits, count);
+    std::vector<std::string_view> measured;
+    measured.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!control.AfterPath()) {
+            for (std::size_t j = 0; j < count; ++j) {
+                answers.Set(j, search::Outcome::Stopped);
+            }
+            return;
+        }
+        measured.emplace_back(paths[i]);
+    }
+    RunControlled(settings, control, measured, answers);
 }
 
 int PublicOutcome(search::Outcome outcome) {

@@ -5,6 +5,7 @@
 // interface): the host's settings in the engine's terms, and the engine's outcomes in the
 // public numbers that DorvaneOutcome and the C statuses share.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,8 @@ struct SearchSettings {
     search::Limits limits;
     unsigned readers = 0;  // 0 or 1: the calling thread alone
     search::Choice choice = search::Choice::First;
-    search::Explainer* explainer = nullptr;  // null: nobody asks why
-    search::CandidateSink* every = nullptr;  // not null: every candidate, told to it
+    search::Explainer* explainer = nullptr;    // null: nobody asks why
+    search::CandidateSink* every = nullptr;    // not null: every candidate, told to it
     bool useCurrentDirectory = true;           // false: place 3 is left out
     search::UnlistedSink* unlisted = nullptr;  // not null: told of what could not be listed
     // Extensions that stand in for a name's own when no place holds it (OtherExtensions.h).
@@ -31,6 +32,11 @@ struct SearchSettings {
 
 // Answers every path through all four places. Throws only what memory running out throws.
 void RunSearch(const SearchSettings& settings, const std::vector<std::string_view>& paths,
+               search::Answers& answers);
+// The same for count zero-terminated paths as a host hands them over. Measuring them is
+// going through them: the limits are asked between paths there too, so that a stop takes
+// effect before a call of millions of long paths has even been measured.
+void RunSearch(const SearchSettings& settings, const char* const* paths, std::size_t count,
                search::Answers& answers);
 
 // The public number of a settled outcome: found 0, not found 1, stopped 2.

@@ -56,8 +56,35 @@ static void collect(void* user, size_t index, int status, const char* found) {
     }
 }
 
+static void collect_nothing(void* user, size_t index, int status, const char* found) {
+    (void)user;
+    (void)index;
+    (void)status;
+    (void)found;
+}
+
 static const char* found_at(const results* r, size_t index) {
     return r->has_found[index] ? r->found[index] : NULL;
+}
+
+/* Whether a set of kept answers holds what dorvane_resolve_many reported into r, read
+   one at a time and all at once. */
+static int kept_as_reported(const dorvane_answers* answers, const results* r) {
+    int statuses[MAX_PATHS];
+    const char* found[MAX_PATHS];
+    size_t i;
+    int same = dorvane_answers_count(answers) == r->calls &&
+               dorvane_answers_read(answers, 0, r->calls, statuses, found) == DORVANE_OK;
+    for (i = 0; same && i < r->calls; ++i) {
+        const char* one = "untouched";
+        size_t length = 12345;
+        const int status = dorvane_answer(answers, i, &one, &length);
+        same = status == r->status[i] && statuses[i] == r->status[i] &&
+               same_text(one, found_at(r, i)) && same_text(found[i], found_at(r, i)) &&
+               length == (one != NULL ? strlen(one) : 0) &&
+               dorvane_answer(answers, i, NULL, NULL) == status;
+    }
+    return same;
 }
 
 /* A progress callback that counts its calls and keeps the last report. */
@@ -191,6 +218,83 @@ static void test_null_arguments(dorvane_test_tree* tree) {
     dorvane_free(NULL);
 }
 
+/* A set of kept answers: every null argument and out-of-range read refused, with nothing
+   allocated or written; a call of no paths keeps an empty set. */
+static void test_kept_answers_arguments(dorvane_test_tree* tree) {
+    dorvane_resolver* resolver = dorvane_resolver_new();
+    const char* path = dorvane_test_tree_path(tree, "own/report.txt");
+    const char* with_null[2];
+    dorvane_answers* const untouched = (dorvane_answers*)&with_null;
+    dorvane_answers* kept = untouched;
+    const char* found = "untouched";
+    const char* found_all[2] = {"untouched", "untouched"};
+    int statuses[2] = {-7, -7};
+    size_t length = 12345;
+    const struct {
+        const char* row;
+        size_t first;
+        size_t count;
+    } past_the_end[] = {{"one past the end", 0, 2},
+                        {"starting past the end", 2, 0},
+                        {"a count that wraps", 1, (size_t)-1}};
+    size_t i;
+    with_null[0] = path;
+    with_null[1] = NULL;
+    EXPECT(dorvane_test_tree_file(tree, "own/report.txt"), "own/report.txt");
+
+    EXPECT(dorvane_resolve_kept(NULL, with_null, 1, &kept) == DORVANE_E_INVALID,
+           "resolve_kept, null resolver");
+    EXPECT(dorvane_resolve_kept(resolver, NULL, 1, &kept) == DORVANE_E_INVALID,
+           "resolve_kept, null paths");
+    EXPECT(dorvane_resolve_kept(resolver, with_null, 2, &kept) == DORVANE_E_INVALID,
+           "resolve_kept, a null element after a good one");
+    EXPECT(dorvane_resolve_kept(resolver, with_null, 1, NULL) == DORVANE_E_INVALID,
+           "resolve_kept, null answers");
+    EXPECT(kept == untouched, "resolve_kept leaves answers on an error");
+    EXPECT(dorvane_answers_count(NULL) == 0, "answers_count, null");
+    EXPECT(dorvane_answer(NULL, 0, &found, &length) == DORVANE_E_INVALID, "answer, null");
+    EXPECT(dorvane_answers_read(NULL, 0, 0, statuses, found_all) == DORVANE_E_INVALID,
+           "answers_read, null");
+    dorvane_answers_free(NULL);
+
+    /* No paths: an empty set, which holds no answer to read. */
+    EXPECT(dorvane_resolve_kept(resolver, NULL, 0, &kept) == DORVANE_FOUND && kept != untouched &&
+               kept != NULL,
+           "resolve_kept, no paths and null paths");
+    EXPECT(dorvane_answers_count(kept) == 0, "answers_count, no paths");
+    EXPECT(dorvane_answer(kept, 0, &found, &length) == DORVANE_E_INVALID, "answer, no paths");
+    EXPECT(dorvane_answers_read(kept, 0, 0, NULL, NULL) == DORVANE_OK, "answers_read, nothing");
+    dorvane_answers_free(kept);
+
+    /* One path: reads past its end are refused and write nothing. */
+    kept = NULL;
+    EXPECT(dorvane_resolve_kept(resolver, with_null, 1, &kept) == DORVANE_FOUND &&
+               dorvane_answers_count(kept) == 1,
+           "resolve_kept, one path");
+    EXPECT(dorvane_answer(kept, 1, &found, &length) == DORVANE_E_INVALID, "answer, past the end");
+    for (i = 0; i < sizeof past_the_end / sizeof past_the_end[0]; ++i) {
+        EXPECT(dorvane_answers_read(kept, past_the_end[i].first, past_the_end[i].count, statuses,
+                                    found_all) == DORVANE_E_INVALID,
+               past_the_end[i].row);
+    }
+    EXPECT(strcmp(found, "untouched") == 0 && length == 12345 && statuses[0] == -7 &&
+               strcmp(found_all[0], "untouched") == 0,
+           "nothing written by a refused read");
+    EXPECT(dorvane_answers_read(kept, 1, 0, statuses, found_all) == DORVANE_OK,
+           "answers_read, nothing at the end");
+    EXPECT(dorvane_answers_read(kept, 0, 1, statuses, NULL) == DORVANE_OK &&
+               statuses[0] == DORVANE_FOUND,
+           "answers_read, the statuses alone");
+    /* The path found stays valid while the resolver goes on and is freed. */
+    EXPECT(dorvane_resolve_many(resolver, with_null, 1, collect_nothing, NULL) == DORVANE_FOUND,
+           "another call meanwhile");
+    dorvane_resolver_free(resolver);
+    EXPECT(dorvane_answers_read(kept, 0, 1, NULL, found_all) == DORVANE_OK &&
+               same_text(found_all[0], path),
+           "answers_read, the paths alone, after the resolver is freed");
+    dorvane_answers_free(kept);
+}
+
 /* Every path of the table, with and without parent, through dorvane_resolve and in one
    dorvane_resolve_many, against what CDorvane::ResolveFile makes of it: with the calling
    thread alone, and with readers listing ahead. */
@@ -237,6 +341,13 @@ static void test_answers_match_the_class(dorvane_test_tree* tree) {
         reset(&r);
         status = dorvane_resolve_many(resolver, paths, count, collect, &r);
         EXPECT(r.calls == count && r.in_order, "fn once for each index, in order");
+        {
+            dorvane_answers* kept = NULL;
+            EXPECT(dorvane_resolve_kept(resolver, paths, count, &kept) == status &&
+                       kept_as_reported(kept, &r),
+                   "resolve_kept keeps what resolve_many reports");
+            dorvane_answers_free(kept);
+        }
         for (i = 0; i < count; ++i) {
             const char* expected = dorvane_test_class_resolve(tree, paths[i], parents[p % 2]);
             char* found = untouched;
@@ -316,6 +427,19 @@ static void test_progress(dorvane_test_tree* tree) {
     expect_stopped_after_one_directory(&r, status, &w, paths, "a callback that stops");
     EXPECT(w.last.directories == 1 && w.last.settled == 1 && w.last.total == 2,
            "the counts of the first report");
+    {
+        dorvane_answers* kept = NULL;
+        const char* found_kept = "untouched";
+        size_t length = 12345;
+        watch_init(&w, 1, 0);
+        EXPECT(dorvane_resolve_kept(resolver, paths, 2, &kept) == DORVANE_STOPPED && w.calls == 1,
+               "resolve_kept, a callback that stops");
+        EXPECT(kept_as_reported(kept, &r), "resolve_kept keeps what resolve_many reports");
+        EXPECT(dorvane_answer(kept, 1, &found_kept, &length) == DORVANE_STOPPED &&
+                   found_kept == NULL && length == 0,
+               "resolve_kept, the path stopped");
+        dorvane_answers_free(kept);
+    }
     EXPECT(dorvane_resolve(resolver, paths[1], &found) == DORVANE_STOPPED && found == untouched,
            "resolve, a callback that stops");
 
@@ -583,6 +707,39 @@ static void log_result(void* user, size_t index, int status, const char* found) 
     log_event((candidate_log*)user, 1, index, 0, status, found);
 }
 
+/* Whether a set of kept candidates holds what dorvane_find_candidates reported into log:
+   each candidate where its path's range and rank put it, read one and all at once, and
+   each result as dorvane_answer reads it. */
+static int kept_as_logged(const dorvane_answers* answers, const candidate_log* log) {
+    size_t indices[MAX_EVENTS];
+    int places[MAX_EVENTS];
+    const char* found[MAX_EVENTS];
+    const size_t total = dorvane_answers_candidate_count(answers);
+    size_t candidates = 0;
+    size_t i;
+    int same =
+        total <= MAX_EVENTS && log->count <= MAX_EVENTS &&
+        dorvane_answers_read_candidates(answers, 0, total, indices, places, found) == DORVANE_OK;
+    for (i = 0; same && i < log->count; ++i) {
+        size_t first = 0;
+        size_t count = 0;
+        const char* answer = NULL;
+        const int status = dorvane_answer_candidates(answers, log->events[i].index, &first, &count);
+        if (log->events[i].is_result) {
+            same = status == log->events[i].place &&
+                   dorvane_answer(answers, log->events[i].index, &answer, NULL) == status &&
+                   strcmp(answer != NULL ? answer : "", log->events[i].found) == 0;
+            continue;
+        }
+        ++candidates;
+        same = log->events[i].rank < count && first + log->events[i].rank < total &&
+               indices[first + log->events[i].rank] == log->events[i].index &&
+               places[first + log->events[i].rank] == log->events[i].place &&
+               same_text(found[first + log->events[i].rank], log->events[i].found);
+    }
+    return same && candidates == total;
+}
+
 /* A path's candidates come in rank order with the places they were found at, then its
    result; paths in index order. */
 static void test_candidates(dorvane_test_tree* tree) {
@@ -620,6 +777,42 @@ static void test_candidates(dorvane_test_tree* tree) {
     EXPECT(dorvane_find_candidates(resolver, NULL, 0, log_candidate, NULL, &log) == DORVANE_FOUND,
            "find_candidates, no paths");
     EXPECT(log.count == 0, "nothing is reported on an error or without paths");
+    {
+        dorvane_answers* const untouched = (dorvane_answers*)&log;
+        dorvane_answers* kept = untouched;
+        EXPECT(dorvane_find_candidates_kept(NULL, paths, 3, &kept) == DORVANE_E_INVALID,
+               "find_candidates_kept, null resolver");
+        EXPECT(dorvane_find_candidates_kept(resolver, with_null, 1, &kept) == DORVANE_E_INVALID,
+               "find_candidates_kept, a null path");
+        EXPECT(dorvane_find_candidates_kept(resolver, paths, 3, NULL) == DORVANE_E_INVALID,
+               "find_candidates_kept, null answers");
+        EXPECT(kept == untouched, "find_candidates_kept leaves answers on an error");
+        EXPECT(
+            dorvane_answers_candidate_count(NULL) == 0 &&
+                dorvane_answer_candidates(NULL, 0, NULL, NULL) == DORVANE_E_INVALID &&
+                dorvane_answers_read_candidates(NULL, 0, 0, NULL, NULL, NULL) == DORVANE_E_INVALID,
+            "a null set");
+        EXPECT(dorvane_find_candidates_kept(resolver, NULL, 0, &kept) == DORVANE_FOUND &&
+                   kept != untouched && dorvane_answers_count(kept) == 0 &&
+                   dorvane_answers_candidate_count(kept) == 0,
+               "find_candidates_kept, no paths");
+        dorvane_answers_free(kept);
+        kept = NULL;
+        EXPECT(dorvane_resolve_kept(resolver, paths, 1, &kept) == DORVANE_FOUND &&
+                   dorvane_answers_candidate_count(kept) == 0,
+               "resolve_kept keeps no candidates");
+        {
+            size_t first = 9;
+            size_t count = 9;
+            EXPECT(dorvane_answer_candidates(kept, 0, &first, &count) == DORVANE_FOUND &&
+                       first == 0 && count == 0,
+                   "resolve_kept's path has none");
+            EXPECT(dorvane_answer_candidates(kept, 1, &first, &count) == DORVANE_E_INVALID &&
+                       first == 0 && count == 0,
+                   "answer_candidates, past the end");
+        }
+        dorvane_answers_free(kept);
+    }
 
     EXPECT(dorvane_find_candidates(resolver, paths, 3, log_candidate, log_result, &log) ==
                DORVANE_NOT_FOUND,
@@ -644,6 +837,20 @@ static void test_candidates(dorvane_test_tree* tree) {
                log.events[7].place == DORVANE_NOT_FOUND,
            "a path found nowhere");
     dorvane_free(answer);
+    {
+        dorvane_answers* kept = NULL;
+        size_t index = 0;
+        EXPECT(dorvane_find_candidates_kept(resolver, paths, 3, &kept) == DORVANE_NOT_FOUND &&
+                   kept_as_logged(kept, &log),
+               "find_candidates_kept keeps what find_candidates reports");
+        EXPECT(
+            dorvane_answers_read_candidates(kept, 4, 2, &index, NULL, NULL) == DORVANE_E_INVALID &&
+                dorvane_answers_read_candidates(kept, 5, 0, &index, NULL, NULL) == DORVANE_OK &&
+                dorvane_answers_read_candidates(kept, 4, 1, &index, NULL, NULL) == DORVANE_OK &&
+                index == 0,
+            "read_candidates, up to the end and not past it");
+        dorvane_answers_free(kept);
+    }
 
     /* Stopped after the first directory: the candidate found there, the path stopped. */
     watch_init(&w, 1, 0);
@@ -654,6 +861,17 @@ static void test_candidates(dorvane_test_tree* tree) {
         "find_candidates, stopped");
     EXPECT(log.count == 1 && log.events[0].place == 1 && w.calls == 1,
            "what the first directory held, and no result without result_fn");
+    {
+        dorvane_answers* kept = NULL;
+        size_t count = 0;
+        watch_init(&w, 1, 0);
+        EXPECT(dorvane_find_candidates_kept(resolver, paths, 1, &kept) == DORVANE_STOPPED &&
+                   kept_as_logged(kept, &log),
+               "find_candidates_kept, stopped");
+        EXPECT(dorvane_answer_candidates(kept, 0, NULL, &count) == DORVANE_STOPPED && count == 1,
+               "the path stopped, with the candidate found before");
+        dorvane_answers_free(kept);
+    }
     dorvane_resolver_free(resolver);
 }
 
@@ -663,6 +881,7 @@ int main(void) {
         void (*run)(dorvane_test_tree* tree);
     } const with_tree[] = {
         {"null arguments", test_null_arguments},
+        {"kept answers' arguments", test_kept_answers_arguments},
         {"answers match the class", test_answers_match_the_class},
         {"progress", test_progress},
         {"time limit", test_time_limit},

@@ -237,7 +237,10 @@ def test_candidates_come_in_the_order_of_the_places_each_directory_once(
     assert resolver.candidates_many([]) == []
 
 
-def test_closest_takes_the_file_whose_folder_keeps_the_paths_names(tmp_path: pathlib.Path) -> None:
+def test_closest_takes_the_file_whose_folder_keeps_the_paths_names(
+    tmp_path: pathlib.Path, monkeypatch: pytest.MonkeyPatch
+) -> None:
+    monkeypatch.chdir(tmp_path)  # no README of the current directory in the way
     for name in ["Music/A/Abba/Gold/cover.jpg", "Music/B/Beck/Gold/cover.jpg", "Music/README.md"]:
         (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
         (tmp_path / name).write_text(name + "\n")
@@ -266,6 +269,43 @@ def test_a_stopped_search_for_candidates_carries_those_found_first(
     # own/ answered the first path, proj/ the second, before the walk below proj/.
     assert stopped.value.answers == [["own/one.txt"], ["proj/table.dat.3"]]
     assert stopped.value.stopped == [0, 1]
+
+
+def test_the_answers_the_library_keeps_are_freed_with_what_holds_them(
+    project: pathlib.Path, monkeypatch: pytest.MonkeyPatch
+) -> None:
+    library = dorvane._library.library
+    freed = []
+    free = library.dorvane_answers_free
+
+    def count_free(answers: int) -> None:
+        freed.append(answers)
+        free(answers)
+
+    monkeypatch.setattr(library, "dorvane_answers_free", count_free)
+    paths = ["own/one.txt", "own/two.txt"]
+    resolver = dorvane.Resolver(parent="proj/index.lst")
+    assert resolver.resolve_many(paths) == ["own/one.txt", "proj/sub/two.txt"]
+    assert len(freed) == 1, "freed once the answers are read"
+    assert resolver.resolve_many([]) == [] and len(freed) == 2
+
+    stopping = dorvane.Resolver(parent="proj/index.lst", progress=lambda *_: True)
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        stopping.resolve_many(paths)
+    assert len(freed) == 2, "kept while the exception may still be read"
+    assert stopped.value.stopped == [1] and stopped.value.answers == ["own/one.txt", None]
+    assert stopped.value.answers == ["own/one.txt", None], "read again"
+    del stopped
+    assert len(freed) == 3, "freed with the exception"
+
+    assert resolver.candidates_many(paths) == [["own/one.txt"], ["proj/sub/two.txt"]]
+    assert len(freed) == 4, "candidates too"
+    with pytest.raises(dorvane.SearchStopped) as stopped:
+        stopping.candidates_many(paths)
+    assert stopped.value.answers == [["own/one.txt"], []] and stopped.value.stopped == [0, 1]
+    assert len(freed) == 4
+    del stopped
+    assert len(freed) == 5
 
 
 def test_a_time_limit_stops_after_the_first_directory(project: pathlib.Path) -> None:
@@ -573,7 +613,7 @@ LARGE_BATCH = textwrap.dedent(
     import json, os, signal, sys, threading, time
     import dorvane
 
-    root, count, when, choice = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    root, count, when, choice, method = sys.argv[1], int(sys.argv[2]), *sys.argv[3:6]
     b = os.path.join(root, "b" * 250, "c" * 250)  # long answers: slow to settle and convert
     os.makedirs(os.path.join(root, "a"))
     os.makedirs(b)
@@ -581,6 +621,7 @@ LARGE_BATCH = textwrap.dedent(
     open(os.path.join(b, "f" * 40 + ".txt"), "w").close()
     paths = [os.path.join(root, "a", "one.txt")] + [os.path.join(b, "f" * 40 + ".txt")] * count
     sent = []
+    threads = []  # one signal only: the progress calls come every few thousand paths
 
     def interrupt():
         if when == "listed":
@@ -589,24 +630,28 @@ LARGE_BATCH = textwrap.dedent(
         os.kill(os.getpid(), signal.SIGINT)
 
     def progress(directories, settled, total):
-        if when == "listed" and directories == 1 and not sent:
-            threading.Thread(target=interrupt).start()
+        if when == "listed" and directories == 1 and not threads:
+            threads.append(threading.Thread(target=interrupt))
+            threads[0].start()
 
     library = dorvane._library.library
-    resolve_many = library.dorvane_resolve_many
+    kept = {"resolve_many": "dorvane_resolve_kept", "candidates_many": "dorvane_find_candidates_kept"}
+    search = getattr(library, kept[method])
 
     def starting(*arguments):
         if when == "started":
             threading.Thread(target=interrupt).start()
-        return resolve_many(*arguments)
+        return search(*arguments)
 
-    library.dorvane_resolve_many = starting
+    setattr(library, kept[method], starting)
     try:
-        dorvane.Resolver(progress=progress, choice=choice).resolve_many(paths)
+        getattr(dorvane.Resolver(progress=progress, choice=choice), method)(paths)
         print(json.dumps({"returned": True}))
     except KeyboardInterrupt as interrupted:
         latency = time.monotonic() - sent[0]
         answers = interrupted.answers
+        if method == "candidates_many":  # the first candidate, as resolve_many answers
+            answers = [candidates[0] if candidates else None for candidates in answers]
         print(json.dumps({
             "raised": type(interrupted).__name__,
             "latency": latency,
@@ -619,21 +664,36 @@ LARGE_BATCH = textwrap.dedent(
 
 
 @pytest.mark.parametrize(
-    "row, when, choice, first",
+    "row, when, choice, method, first",
     rows(
-        ("while the call reads its paths", "started", "first", None),
-        ("while one directory settles its paths", "listed", "first", "a/one.txt"),
-        ("closest: while one directory settles its paths", "listed", "closest", "a/one.txt"),
+        ("while the call reads its paths", "started", "first", "resolve_many", None),
+        ("while one directory settles its paths", "listed", "first", "resolve_many", "a/one.txt"),
+        (
+            "closest: while one directory settles its paths",
+            "listed",
+            "closest",
+            "resolve_many",
+            "a/one.txt",
+        ),
+        ("candidates: while the call reads its paths", "started", "first", "candidates_many", None),
+        (
+            "candidates: while one directory settles its paths",
+            "listed",
+            "first",
+            "candidates_many",
+            "a/one.txt",
+        ),
     ),
 )
 def test_ctrl_c_is_answered_at_once_in_a_call_of_many_paths(
-    tmp_path: pathlib.Path, row: str, when: str, choice: str, first
+    tmp_path: pathlib.Path, row: str, when: str, choice: str, method: str, first
 ) -> None:
-    # The search asks between paths, not only between directories, and the exception
-    # converts the answers only when they are read.
-    count = 100_000
+    # The search asks between paths, not only between directories, the library keeps the
+    # answers instead of reporting each before it returns, and the exception reads and
+    # converts them only when they are read.
+    count = 200_000
     run = subprocess.run(
-        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when, choice],
+        [sys.executable, "-c", LARGE_BATCH, str(tmp_path), str(count), when, choice, method],
         capture_output=True,
         text=True,
         timeout=120,
