@@ -137,6 +137,9 @@ TEST(ReadAheadListings, ReadersReadInTheWalksOrder) {
     };
     EXPECT_EQ(ResolveOne("/old/absent.txt", "/base/index.lst", options), DorvaneOutcome::NotFound);
     std::vector<std::string> listed = fs.Listings();
+    for (std::string& directory : listed) {
+        std::replace(directory.begin(), directory.end(), '\\', '/');  // as the walk spells it
+    }
     listed.erase(std::remove_if(listed.begin(), listed.end(),
                                 [&](const std::string& d) { return rank.count(d) == 0; }),
                  listed.end());
@@ -154,6 +157,9 @@ TEST(ReadAheadListings, ReadersReadInTheWalksOrder) {
 // Readers keep reading ahead as the search takes listings, window after window, so that
 // in a tree several windows large they make nearly every listing.
 TEST(ReadAheadListings, ReadersGoOnAsTheSearchTakesListings) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "paced in microseconds, below the timer tick Windows sleeps by";
+#endif
     StandInFileSystem fs;
     const std::vector<std::string> walk = BuildTree(fs, {10, 8, 8});  // 731 directories
     const std::thread::id search = std::this_thread::get_id();
@@ -205,6 +211,10 @@ TEST(ReadAheadListings, TheSearchListsAheadWhileAReaderListsWhatItNeeds) {
 // more than the ceiling and the search; no more than the processors can use where listing
 // keeps them busy. The host sees what it sees without readers either way.
 TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNot) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows counts a thread's processor time in timer ticks, too coarse to "
+                    "tell a 200 microsecond listing busy";
+#endif
     const unsigned processors = dorvane::platform::ProcessorCount();
     const struct {
         const char* row;
