@@ -30,10 +30,16 @@ using dorvane::test::SearchTranscript;
 using dorvane::test::StandInFileSystem;
 
 // The stand-in's tree on the machine's clocks: automatic readers decide from how long a
-// listing takes, which the stand-in's own clock does not tell.
+// listing takes, which the stand-in's own clock does not tell. busy: a listing's whole time
+// counts as its thread's processor time, as for a listing that keeps the processor busy;
+// measured, a thread that spins while the machine is loaded is taken off the processor
+// part of the time and looks like one that waits.
 class OnRealClocks final : public dorvane::platform::FileSystem {
 public:
-    explicit OnRealClocks(StandInFileSystem& fs) : m_Fs(fs) {}
+    OnRealClocks(StandInFileSystem& fs, bool busy) : m_Fs(fs), m_Busy(busy) {}
+    std::int64_t ThreadCpuNanoseconds() override {
+        return m_Busy ? MonotonicNanoseconds() : FileSystem::ThreadCpuNanoseconds();
+    }
     bool ListDirectory(std::string_view directory, std::string_view namePattern,
                        dorvane::platform::DirectoryListing& listing,
                        const dorvane::platform::EntryFilter* filter) override {
@@ -46,6 +52,7 @@ public:
 
 private:
     StandInFileSystem& m_Fs;
+    bool m_Busy;
 };
 
 // Counts the listings in flight at once, and the most there were, from the listing hook:
@@ -242,7 +249,7 @@ TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNo
             }
             inFlight.Leave();
         });
-        OnRealClocks clocks(fs);
+        OnRealClocks clocks(fs, r.busyMicroseconds > 0);
         const ScopedFileSystem installed(clocks);
         const std::vector<std::string> paths = {"/old/late.txt", "/old/absent.txt", "/own/mine.txt",
                                                 "mine.txt"};
