@@ -277,8 +277,8 @@ TEST(RelinkFormats, Utf16TextIsToldFromEightBitText) {
                      6),
          false},
         {"UTF-16BE with its mark", std::string("\xFE\xFF\0a\0\n", 6), false},
-        {"UTF-16LE without a mark", std::string("a\0/\0b\0\r\0\n\0c\0\n\0", 16), false},
-        {"UTF-16BE without a mark", std::string("\0a\0/\0b\0\n\0c", 11), false},
+        {"UTF-16LE without a mark", std::string("a\0/\0b\0\r\0\n\0c\0\n\0", 14), false},
+        {"UTF-16BE without a mark", std::string("\0a\0/\0b\0\n\0c", 10), false},
         {"UTF-8 with its mark",
          "\xEF\xBB\xBF"
          "a.mp3\n",

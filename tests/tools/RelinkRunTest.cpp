@@ -371,7 +371,10 @@ TEST_F(RelinkRuns, TheNewListIsOnTheDiskBeforeTheRename) {
         GTEST_SKIP() << "no strace";
     }
     const std::string trace = (tree.Root() / "trace").string();
+    // LeakSanitizer cannot work in a traced process: an instrumented build leaves it out.
     std::vector<std::string> command{"/usr/bin/strace",
+                                     "-E",
+                                     "ASAN_OPTIONS=detect_leaks=0",
                                      "-f",
                                      "-o",
                                      trace,
