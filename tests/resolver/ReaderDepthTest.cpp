@@ -44,10 +44,11 @@ struct Outcome {
 // listing as soon as they may (the search only while it waits), within the window.
 Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
              unsigned ceiling = 256) {
-    ReaderDepth depth(ceiling, storage.processors);
+    ReaderDepth depth(ceiling);
     struct Read {
         std::int64_t end;
         std::int64_t wall;
+        bool timed;
         bool operator>(const Read& other) const { return end > other.end; }
     };
     std::priority_queue<Read, std::vector<Read>, std::greater<Read>> inFlight;
@@ -70,8 +71,7 @@ Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
             const double onProcessor =
                 static_cast<double>(storage.cpu) * std::max(1.0, n / storage.processors);
             const auto wall = static_cast<std::int64_t>(std::max(onStorage, onProcessor));
-            depth.SampleNext();
-            inFlight.push(Read{now + wall, wall});
+            inFlight.push(Read{now + wall, wall, depth.SampleNext()});
             ++started;
         }
         if (!busy && ready > 0) {
@@ -86,7 +86,9 @@ Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
             continue;
         }
         if (!busy && !waiting) {
-            depth.BeginWait(now);
+            if (fixedDepth == 0 && depth.Depth() > 0) {
+                depth.BeginWait(now);  // without readers the depth sees no wait
+            }
             waiting = true;
             continue;
         }
@@ -99,7 +101,11 @@ Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
         const Read read = inFlight.top();
         inFlight.pop();
         now = read.end;
-        depth.Listed(now, read.wall, storage.cpu);
+        if (read.timed) {
+            depth.Listed(now, read.wall, storage.cpu);
+        } else {
+            depth.Listed();
+        }
         ++ready;
     }
     outcome.elapsed = now;
@@ -161,15 +167,15 @@ TEST(ReaderDepth, StaysSmallWhereListingsDoNotWait) {
         Storage storage;
         unsigned mostDepth;
     } rows[] = {
-        // Listing keeps the processor busy: one reader beside the search at most, where
-        // the machine has another processor for it.
-        {"the cache, two processors", {0, 1, 15 * kMicrosecond, 2, 5 * kMicrosecond}, 1},
+        // Listing keeps the processor busy: a reader would only add its thread's cost,
+        // however many processors the machine has.
+        {"the cache, two processors", {0, 1, 15 * kMicrosecond, 2, 5 * kMicrosecond}, 0},
         {"the cache, one processor", {0, 1, 15 * kMicrosecond, 1, 5 * kMicrosecond}, 0},
         {"a local disk, eight processors",
          {2 * kMicrosecond, 1, 30 * kMicrosecond, 8, 10 * kMicrosecond},
-         7},
+         0},
         // The search is slower than the listings: they keep up as they are.
-        {"a slow search", {200 * kMicrosecond, 100000, 5 * kMicrosecond, 2, 2 * kMillisecond}, 1},
+        {"a slow search", {200 * kMicrosecond, 100000, 5 * kMicrosecond, 2, 2 * kMillisecond}, 0},
     };
     for (const auto& r : rows) {
         const Outcome automatic = Play(r.storage, 3000, 0);
@@ -185,7 +191,7 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
             {40 * kMillisecond, 100000, 1 * kMicrosecond, 2, 1 * kMicrosecond}, 5000, 0, ceiling);
         EXPECT_EQ(outcome.mostDepth, ceiling) << "ceiling " << ceiling;
     }
-    ReaderDepth depth(256, 2);
+    ReaderDepth depth(256);
     std::int64_t now = 0;
     depth.BeginWait(now);
     for (int i = 0; i < 20000 && depth.Depth() < 256; ++i) {
@@ -198,7 +204,11 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
     ASSERT_EQ(depth.Depth(), 256u) << "grows on a share";
     for (int i = 0; i < 20000 && depth.Depth() > 1; ++i) {
         now += 20 * kMicrosecond;
-        depth.Listed(now, 20 * kMicrosecond, depth.SampleNext() ? 20 * kMicrosecond : -1);
+        if (depth.SampleNext()) {
+            depth.Listed(now, 20 * kMicrosecond, 20 * kMicrosecond);
+        } else {
+            depth.Listed();
+        }
     }
     EXPECT_LE(depth.Depth(), 1u) << "shrinks on the cache";
 }
