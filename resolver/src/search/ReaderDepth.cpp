@@ -17,7 +17,9 @@ bool ReaderDepth::SampleNext() {
     return m_Depth > 0 || m_Samples <= kSampleFirst || m_Samples % kSampleEvery == 0;
 }
 
-bool ReaderDepth::TimeProcessor() const { return m_Depth > 0 || m_LastLong; }
+bool ReaderDepth::TimeProcessor() const {
+    return m_Depth > 0 || m_LastLong || m_Samples <= kSampleFirst;
+}
 
 void ReaderDepth::Listed() { ++m_Listings; }
 

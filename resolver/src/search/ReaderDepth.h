@@ -59,7 +59,8 @@ public:
     // kSampleEvery.
     bool SampleNext();
 
-    // Whether the timed listing about to start should be timed on the processor too; if not,
+    // Whether the timed listing about to start should be timed on the processor too (the
+    // first are, those after a long one, and all while there are readers); if not,
     // it waited on nothing if it was short (a cached listing), and tells nothing otherwise.
     // The processor's clock of a thread costs a system call where the wall clock does not.
     bool TimeProcessor() const;
