@@ -44,7 +44,7 @@ struct Outcome {
 // listing as soon as they may (the search only while it waits), within the window.
 Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
              unsigned ceiling = 256) {
-    ReaderDepth depth(ceiling);
+    ReaderDepth depth(ceiling, storage.processors);
     struct Read {
         std::int64_t end;
         std::int64_t wall;
@@ -167,13 +167,13 @@ TEST(ReaderDepth, StaysSmallWhereListingsDoNotWait) {
         Storage storage;
         unsigned mostDepth;
     } rows[] = {
-        // Listing keeps the processor busy: a reader would only add its thread's cost,
-        // however many processors the machine has.
-        {"the cache, two processors", {0, 1, 15 * kMicrosecond, 2, 5 * kMicrosecond}, 0},
+        // Listing keeps the processor busy: a reader for each processor at most, where
+        // the machine has more than one.
+        {"the cache, two processors", {0, 1, 15 * kMicrosecond, 2, 5 * kMicrosecond}, 2},
         {"the cache, one processor", {0, 1, 15 * kMicrosecond, 1, 5 * kMicrosecond}, 0},
         {"a local disk, eight processors",
          {2 * kMicrosecond, 1, 30 * kMicrosecond, 8, 10 * kMicrosecond},
-         0},
+         8},
         // The search is slower than the listings: they keep up as they are.
         {"a slow search", {200 * kMicrosecond, 100000, 5 * kMicrosecond, 2, 2 * kMillisecond}, 0},
     };
@@ -191,7 +191,7 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
             {40 * kMillisecond, 100000, 1 * kMicrosecond, 2, 1 * kMicrosecond}, 5000, 0, ceiling);
         EXPECT_EQ(outcome.mostDepth, ceiling) << "ceiling " << ceiling;
     }
-    ReaderDepth depth(256);
+    ReaderDepth depth(256, 2);
     std::int64_t now = 0;
     depth.BeginWait(now);
     for (int i = 0; i < 20000 && depth.Depth() < 256; ++i) {
@@ -202,7 +202,7 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
         now += 10 * kMillisecond;
     }
     ASSERT_EQ(depth.Depth(), 256u) << "grows on a share";
-    for (int i = 0; i < 20000 && depth.Depth() > 1; ++i) {
+    for (int i = 0; i < 20000 && depth.Depth() > 2; ++i) {
         now += 20 * kMicrosecond;
         if (depth.SampleNext()) {
             depth.Listed(now, 20 * kMicrosecond, 20 * kMicrosecond);
@@ -210,7 +210,7 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
             depth.Listed();
         }
     }
-    EXPECT_LE(depth.Depth(), 1u) << "shrinks on the cache";
+    EXPECT_LE(depth.Depth(), 2u) << "shrinks on the cache, to a reader for each processor";
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ ReadAhead::ReadAhead(const platform::EntryFilter& fileFilter,
                 : readers < kMostReaders ? readers
                                          : kMostReaders),
       m_Automatic(readers == kAutomatic),
-      m_Depth(kMostReaders) {}
+      m_Depth(kMostReaders, platform::ProcessorCount()) {}
 
 ReadAhead::~ReadAhead() {
     Stop();

@@ -10,15 +10,20 @@ constexpr std::int64_t kLeastWaitNanoseconds = 20000;
 
 }  // namespace
 
-ReaderDepth::ReaderDepth(unsigned ceiling) : m_Ceiling(ceiling) {}
+ReaderDepth::ReaderDepth(unsigned ceiling, unsigned processors)
+    : m_Ceiling(ceiling), m_ProcessorCap(processors > 1 ? processors : 0) {
+    if (m_ProcessorCap > m_Ceiling) {
+        m_ProcessorCap = m_Ceiling;
+    }
+}
 
 bool ReaderDepth::SampleNext() {
     ++m_Samples;
-    return m_Depth > 0 || m_Samples <= kSampleFirst || m_Samples % kSampleEvery == 0;
+    return (m_Waits && m_Depth > 0) || m_Samples <= kSampleFirst || m_Samples % kSampleEvery == 0;
 }
 
 bool ReaderDepth::TimeProcessor() const {
-    return m_Depth > 0 || m_LastLong || m_Samples <= kSampleFirst;
+    return (m_Waits && m_Depth > 0) || m_LastLong || m_Samples <= kSampleFirst;
 }
 
 void ReaderDepth::Listed() { ++m_Listings; }
@@ -39,7 +44,8 @@ void ReaderDepth::Listed(std::int64_t now, std::int64_t wall, std::int64_t cpu) 
         ++m_Sampled;  // too short to have waited, whatever its processor time
     }
     m_LastLong = wall > kLeastWaitNanoseconds;
-    if (m_Listings > m_Depth && now - m_RoundStart >= kRoundNanoseconds) {
+    if (m_Listings > m_Depth &&
+        now - m_RoundStart >= (m_Busy ? kBusyRoundNanoseconds : kRoundNanoseconds)) {
         EndRound(now);
     }
 }
@@ -88,6 +94,7 @@ void ReaderDepth::EndRound(std::int64_t now) {
             m_Hold = 0;
         }
         m_Waits = waits;
+        m_Busy = !waits;
     }
     m_Rate = static_cast<double>(m_Listings) / static_cast<double>(elapsed);
     double waited = static_cast<double>(m_Waited);
@@ -144,10 +151,10 @@ void ReaderDepth::EndRound(std::int64_t now) {
     StartRound(now);
 }
 
-unsigned ReaderDepth::Cap() const { return m_Waits ? m_Ceiling : 0; }
+unsigned ReaderDepth::Cap() const { return m_Waits ? m_Ceiling : m_ProcessorCap; }
 
 void ReaderDepth::Grow(double gain) {
-    unsigned next = kFirstDepth;
+    unsigned next = m_Waits ? kFirstDepth : m_ProcessorCap;
     if (m_Depth > 0) {
         next = m_Depth * (gain >= kPaysWell && !m_Careful ? kFastGrowth : 2);
     }

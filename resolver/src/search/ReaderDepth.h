@@ -6,15 +6,17 @@
 // play any storage to it.
 //
 // How it decides. A sample of the listings is timed, on the clock and on the processor
-// (every listing once there are readers: a round trip dwarfs the cost); the search reports
-// when it waits for a listing while there are readers, and without it waits as long as its
-// own listings take. Time is cut into rounds of at least kRoundNanoseconds and more
-// listings than the depth. At a round's end:
+// (every listing while readers list a share: a round trip dwarfs the cost); the search
+// reports when it waits for a listing while there are readers, and without it waits as
+// long as its own listings take. Time is cut into rounds of at least kRoundNanoseconds and
+// more listings than the depth. At a round's end:
 //   - Listings that do not wait on the storage (fewer than a quarter of the sampled took
 //     more than twice their processor time: a thread put aside for a moment is rare, a
-//     round trip is every listing of a share) keep the processor busy, and a reader would
-//     only add a thread's cost to the same work: no reader, none started, and the depth
-//     comes down to none where the cache made listings fast.
+//     round trip is every listing of a share) keep the processor busy. Rounds are then
+//     longer (kBusyRoundNanoseconds: steadier rates), and the depth is tried once at a
+//     reader for each processor, where the machine has more than one: kept if listings
+//     come kPays times as fast, else none (where the other processors are busy, threads
+//     only cost). Never more, and down to that where the cache made a share's listings fast.
 //   - The search waited for a quarter of the round or more: the depth grows, from none to
 //     kFirstDepth at once (a share's round trip is worth that many in flight), then four
 //     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
@@ -41,6 +43,7 @@ namespace dorvane::search {
 class ReaderDepth {
 public:
     static constexpr std::int64_t kRoundNanoseconds = 2000000;
+    static constexpr std::int64_t kBusyRoundNanoseconds = 8000000;
     static constexpr double kPays = 1.1;
     static constexpr double kPaysWell = 1.6;
     static constexpr double kFalls = 0.9;
@@ -48,8 +51,8 @@ public:
     static constexpr unsigned kFirstDepth = 64;
     static constexpr unsigned kFastGrowth = 4;
 
-    // ceiling: the most readers ever.
-    explicit ReaderDepth(unsigned ceiling);
+    // ceiling: the most readers ever; processors: how many threads the machine runs at once.
+    ReaderDepth(unsigned ceiling, unsigned processors);
 
     // How many readers may list at once now; 0: the search lists alone.
     unsigned Depth() const { return m_Depth; }
@@ -89,9 +92,11 @@ private:
     void Hold();
 
     unsigned m_Ceiling;
+    unsigned m_ProcessorCap;
     unsigned m_Depth = 0;
     unsigned m_Samples = 0;
     bool m_Waits = false;     // the last sampled listings waited on the storage
+    bool m_Busy = false;      // known not to wait: rounds of kBusyRoundNanoseconds
     bool m_LastLong = false;  // the last timed listing was long enough to have waited
 
     bool m_Started = false;
