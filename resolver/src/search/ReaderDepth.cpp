@@ -110,11 +110,11 @@ void ReaderDepth::EndRound(std::int64_t now) {
         m_Shrunk = false;
     } else if (m_Judging > 0 && m_Shrunk) {
         // The first round after halving still has the reads of the depth before in flight:
-        // halving is judged by the round after it, and undone where the search then waits
-        // for listings that come slower.
+        // halving is judged by the round after it, and undone where listings then come
+        // kPays times slower.
         if (--m_Judging == 0) {
             m_Shrunk = false;
-            if (starved && m_Rate * kPays < m_LastRate) {
+            if (m_Rate * kPays < m_LastRate) {
                 m_Depth = m_LastDepth;
                 Hold();
             }

@@ -21,8 +21,8 @@
 //     kFirstDepth at once (a share's round trip is worth that many in flight), then four
 //     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
 //   - The search waited for less: the readers keep up, and half as many are tried, to
-//     spare the processor for the search; that is undone if the search then waits for
-//     listings that come kPays times slower.
+//     spare the processor for the search; that is undone where listings then come kPays
+//     times slower.
 //   - A change is judged by the round after it: the first shows the new reads on their way,
 //     the threads starting (the storage's too) or the old reads landing. A growth is kept
 //     where listings came at least kPays times as fast as before it, and undone at once
