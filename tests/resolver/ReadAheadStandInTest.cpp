@@ -215,7 +215,7 @@ TEST(ReadAheadListings, TheSearchListsAheadWhileAReaderListsWhatItNeeds) {
 }
 
 // Automatic readers: many reads in flight where each listing waits on the storage, never
-// more than the ceiling and the search; no more than the processors can use where listing
+// more than the ceiling and the search; a reader for each processor at most where listing
 // keeps them busy. The host sees what it sees without readers either way.
 TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNot) {
 #if defined(_WIN32)
@@ -231,9 +231,9 @@ TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNo
         unsigned mostInFlight;
     } rows[] = {
         {"listings that wait 2 ms", 2000, 0, 16, DorvaneReadAheadWindow + 1},
-        // The search and one reader less than the processors, and one more that finishes
-        // its listing as the depth comes down.
-        {"listings that keep the processor busy", 0, 200, 1, std::max(2u, processors) + 1},
+        // The search and a reader for each processor, and one more that finishes its
+        // listing as the depth comes down.
+        {"listings that keep the processor busy", 0, 200, 1, std::max(2u, processors) + 2},
     };
     for (const auto& r : rows) {
         StandInFileSystem fs;

@@ -48,6 +48,7 @@ Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
     struct Read {
         std::int64_t end;
         std::int64_t wall;
+        bool timed;
         bool operator>(const Read& other) const { return end > other.end; }
     };
     std::priority_queue<Read, std::vector<Read>, std::greater<Read>> inFlight;
@@ -70,8 +71,7 @@ Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
             const double onProcessor =
                 static_cast<double>(storage.cpu) * std::max(1.0, n / storage.processors);
             const auto wall = static_cast<std::int64_t>(std::max(onStorage, onProcessor));
-            depth.SampleNext();
-            inFlight.push(Read{now + wall, wall});
+            inFlight.push(Read{now + wall, wall, depth.SampleNext()});
             ++started;
         }
         if (!busy && ready > 0) {
@@ -86,7 +86,9 @@ Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
             continue;
         }
         if (!busy && !waiting) {
-            depth.BeginWait(now);
+            if (fixedDepth == 0 && depth.Depth() > 0) {
+                depth.BeginWait(now);  // without readers the depth sees no wait
+            }
             waiting = true;
             continue;
         }
@@ -99,7 +101,11 @@ Outcome Play(const Storage& storage, unsigned listings, unsigned fixedDepth,
         const Read read = inFlight.top();
         inFlight.pop();
         now = read.end;
-        depth.Listed(now, read.wall, storage.cpu);
+        if (read.timed) {
+            depth.Listed(now, read.wall, storage.cpu);
+        } else {
+            depth.Listed();
+        }
         ++ready;
     }
     outcome.elapsed = now;
@@ -161,15 +167,15 @@ TEST(ReaderDepth, StaysSmallWhereListingsDoNotWait) {
         Storage storage;
         unsigned mostDepth;
     } rows[] = {
-        // Listing keeps the processor busy: one reader beside the search at most, where
-        // the machine has another processor for it.
-        {"the cache, two processors", {0, 1, 15 * kMicrosecond, 2, 5 * kMicrosecond}, 1},
+        // Listing keeps the processor busy: a reader for each processor at most, where
+        // the machine has more than one.
+        {"the cache, two processors", {0, 1, 15 * kMicrosecond, 2, 5 * kMicrosecond}, 2},
         {"the cache, one processor", {0, 1, 15 * kMicrosecond, 1, 5 * kMicrosecond}, 0},
         {"a local disk, eight processors",
          {2 * kMicrosecond, 1, 30 * kMicrosecond, 8, 10 * kMicrosecond},
-         7},
+         8},
         // The search is slower than the listings: they keep up as they are.
-        {"a slow search", {200 * kMicrosecond, 100000, 5 * kMicrosecond, 2, 2 * kMillisecond}, 1},
+        {"a slow search", {200 * kMicrosecond, 100000, 5 * kMicrosecond, 2, 2 * kMillisecond}, 0},
     };
     for (const auto& r : rows) {
         const Outcome automatic = Play(r.storage, 3000, 0);
@@ -196,11 +202,15 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
         now += 10 * kMillisecond;
     }
     ASSERT_EQ(depth.Depth(), 256u) << "grows on a share";
-    for (int i = 0; i < 20000 && depth.Depth() > 1; ++i) {
+    for (int i = 0; i < 20000 && depth.Depth() > 2; ++i) {
         now += 20 * kMicrosecond;
-        depth.Listed(now, 20 * kMicrosecond, depth.SampleNext() ? 20 * kMicrosecond : -1);
+        if (depth.SampleNext()) {
+            depth.Listed(now, 20 * kMicrosecond, 20 * kMicrosecond);
+        } else {
+            depth.Listed();
+        }
     }
-    EXPECT_LE(depth.Depth(), 1u) << "shrinks on the cache";
+    EXPECT_LE(depth.Depth(), 2u) << "shrinks on the cache, to a reader for each processor";
 }
 
 }  // namespace

@@ -122,8 +122,9 @@ void ReadAhead::Start() {
 
 const platform::DirectoryListing* ReadAhead::Take(Directory* directory) {
     std::unique_lock<std::mutex> lock(m_Lock);
-    const bool waits = m_Automatic && (directory->state == Directory::State::Waiting ||
-                                       directory->state == Directory::State::Reading);
+    const bool waits = m_Automatic && m_Depth.Depth() > 0 &&
+                       (directory->state == Directory::State::Waiting ||
+                        directory->state == Directory::State::Reading);
     if (waits) {
         m_Depth.BeginWait(Now());
     }
@@ -266,9 +267,9 @@ ReadAhead::Queue::iterator ReadAhead::ReadyTurn(bool forReader) {
 }
 
 // Lists directory into listing with lock let go meanwhile (it is held again on return,
-// unless the listing throws). Automatic readers time it, and with a sample its processor
-// time, for the depth: a deeper one wakes the readers waiting for it, and the search, which
-// starts the threads it lacks.
+// unless the listing throws). Automatic readers count it for the depth and time a sample,
+// on the clock and, where the depth asks, on the processor: a deeper depth wakes the
+// readers waiting for it, and the search, which starts the threads it lacks.
 bool ReadAhead::ListUnlocked(std::unique_lock<std::mutex>& lock, const Directory& directory,
                              platform::DirectoryListing& listing) {
     if (!m_Automatic) {
@@ -277,10 +278,17 @@ bool ReadAhead::ListUnlocked(std::unique_lock<std::mutex>& lock, const Directory
         lock.lock();
         return listed;
     }
-    const bool sample = m_Depth.SampleNext();
+    if (!m_Depth.SampleNext()) {
+        lock.unlock();
+        const bool listed = List(directory, listing);
+        lock.lock();
+        m_Depth.Listed();
+        return listed;
+    }
+    const bool timeProcessor = m_Depth.TimeProcessor();
     lock.unlock();
     platform::FileSystem& fileSystem = platform::ActiveFileSystem();
-    const std::int64_t cpuStart = sample ? fileSystem.ThreadCpuNanoseconds() : -1;
+    const std::int64_t cpuStart = timeProcessor ? fileSystem.ThreadCpuNanoseconds() : -1;
     const std::int64_t start = fileSystem.MonotonicNanoseconds();
     const bool listed = List(directory, listing);
     const std::int64_t end = fileSystem.MonotonicNanoseconds();

@@ -11,7 +11,7 @@ constexpr std::int64_t kLeastWaitNanoseconds = 20000;
 }  // namespace
 
 ReaderDepth::ReaderDepth(unsigned ceiling, unsigned processors)
-    : m_Ceiling(ceiling), m_ProcessorCap(processors > 1 ? processors - 1 : 0) {
+    : m_Ceiling(ceiling), m_ProcessorCap(processors > 1 ? processors : 0) {
     if (m_ProcessorCap > m_Ceiling) {
         m_ProcessorCap = m_Ceiling;
     }
@@ -19,21 +19,33 @@ ReaderDepth::ReaderDepth(unsigned ceiling, unsigned processors)
 
 bool ReaderDepth::SampleNext() {
     ++m_Samples;
-    return m_Samples <= kSampleFirst || m_Samples % kSampleEvery == 0;
+    return (m_Waits && m_Depth > 0) || m_Samples <= kSampleFirst || m_Samples % kSampleEvery == 0;
 }
+
+bool ReaderDepth::TimeProcessor() const {
+    return (m_Waits && m_Depth > 0) || m_LastLong || m_Samples <= kSampleFirst;
+}
+
+void ReaderDepth::Listed() { ++m_Listings; }
 
 void ReaderDepth::Listed(std::int64_t now, std::int64_t wall, std::int64_t cpu) {
     if (!m_Started) {
         StartRound(now - wall);
     }
     ++m_Listings;
+    ++m_Timed;
+    m_TimedWall += wall;
     if (cpu >= 0) {
         ++m_Sampled;
         if (wall > 2 * cpu && wall - cpu > kLeastWaitNanoseconds) {
             ++m_Blocked;
         }
+    } else if (wall <= kLeastWaitNanoseconds) {
+        ++m_Sampled;  // too short to have waited, whatever its processor time
     }
-    if (m_Listings > m_Depth && now - m_RoundStart >= kRoundNanoseconds) {
+    m_LastLong = wall > kLeastWaitNanoseconds;
+    if (m_Listings > m_Depth &&
+        now - m_RoundStart >= (m_Busy ? kBusyRoundNanoseconds : kRoundNanoseconds)) {
         EndRound(now);
     }
 }
@@ -57,6 +69,8 @@ void ReaderDepth::StartRound(std::int64_t now) {
     m_Started = true;
     m_RoundStart = now;
     m_Listings = 0;
+    m_Timed = 0;
+    m_TimedWall = 0;
     m_Sampled = 0;
     m_Blocked = 0;
     m_Waited = 0;
@@ -76,51 +90,73 @@ void ReaderDepth::EndRound(std::int64_t now) {
             m_NextHold = kHoldRounds;
             m_Careful = false;
             m_Judging = 0;  // judged against listings of another kind: start afresh
+            m_Shrunk = false;
             m_Hold = 0;
         }
         m_Waits = waits;
+        m_Busy = !waits;
     }
     m_Rate = static_cast<double>(m_Listings) / static_cast<double>(elapsed);
-    const bool starved = m_Waited * 4 >= elapsed;
+    double waited = static_cast<double>(m_Waited);
+    if (m_Depth == 0 && m_Timed > 0) {
+        // The search lists everything itself: it waits as long as its listings take.
+        waited = static_cast<double>(m_TimedWall) / m_Timed * m_Listings;
+    }
+    const bool starved = waited * 4 >= static_cast<double>(elapsed);
     const unsigned cap = Cap();
     if (m_Depth > cap) {
         m_Depth = cap;
         m_Judging = 0;
+        m_Shrunk = false;
+    } else if (m_Judging > 0 && m_Shrunk) {
+        // The first round after halving still has the reads of the depth before in flight:
+        // halving is judged by the round after it, and undone where listings then come
+        // kPays times slower.
+        if (--m_Judging == 0) {
+            m_Shrunk = false;
+            if (m_Rate * kPays < m_LastRate) {
+                m_Depth = m_LastDepth;
+                Hold();
+            }
+        }
     } else if (m_Judging > 0) {
-        // The first round after a growth may still show the threads starting and the
-        // storage taking on more: a growth is undone after two rounds that did not pay.
+        // The first round after a growth shows the new reads on their way and the threads
+        // starting (the storage's too): a growth is judged by the round after it, unless
+        // listings came slower than before it already in the first.
         const double gain = m_Rate / m_LastRate;
         if (!starved) {
             m_Judging = 0;
+        } else if (gain < kFalls) {
+            Undo();
+        } else if (--m_Judging > 0) {
         } else if (gain >= kPays) {
-            m_Judging = 0;
             Grow(gain);
-        } else if (--m_Judging == 0) {
-            m_Depth = m_LastDepth;  // the storage gave no more
-            m_Hold = m_NextHold;
-            m_NextHold *= 2;   // each failure waits longer before the next try
-            m_Careful = true;  // and the next try is one of twice as many
+        } else {
+            Undo();
         }
     } else if (m_Hold > 0) {
         --m_Hold;
-    } else if (m_FirstRound && !m_Waits) {
-        // The search's start and its first places: no rate to judge a growth by, where the
-        // listings are quick enough for that to matter.
     } else if (starved) {
         Grow(kPays);
+    } else if (m_Depth > 1) {
+        // The readers keep up: as many threads fewer as would still keep up spare the
+        // processor for the search.
+        m_LastRate = m_Rate;
+        m_LastDepth = m_Depth;
+        m_Depth /= 2;
+        m_Judging = kJudgingRounds;
+        m_Shrunk = true;
+        m_Careful = true;
     }
-    m_FirstRound = false;
     StartRound(now);
 }
 
 unsigned ReaderDepth::Cap() const { return m_Waits ? m_Ceiling : m_ProcessorCap; }
 
 void ReaderDepth::Grow(double gain) {
-    unsigned next = 0;
-    if (m_Depth == 0) {
-        next = m_Waits ? kFirstWaitingDepth : 1;
-    } else {
-        next = m_Depth * (m_Waits && gain >= kPaysWell && !m_Careful ? kFastGrowth : 2);
+    unsigned next = m_Waits ? kFirstDepth : m_ProcessorCap;
+    if (m_Depth > 0) {
+        next = m_Depth * (gain >= kPaysWell && !m_Careful ? kFastGrowth : 2);
     }
     if (next > Cap()) {
         next = Cap();
@@ -131,6 +167,27 @@ void ReaderDepth::Grow(double gain) {
         m_Depth = next;
         m_Judging = kJudgingRounds;
     }
+}
+
+void ReaderDepth::Undo() {
+    const unsigned tried = m_Depth;
+    m_Judging = 0;
+    m_Depth = m_LastDepth;  // the storage gave no more
+    if (m_LastDepth > 0 && tried > 2 * m_LastDepth) {
+        // A long step went beyond what the storage serves best: the depth halfway (twice
+        // the last) is judged at once against the same rate.
+        m_Depth = 2 * m_LastDepth;
+        m_Judging = kJudgingRounds;
+        m_Careful = true;
+        return;
+    }
+    Hold();
+}
+
+void ReaderDepth::Hold() {
+    m_Hold = m_NextHold;
+    m_NextHold *= 2;   // each failure waits longer before the next try
+    m_Careful = true;  // and the next growth is one of twice as many
 }
 
 }  // namespace dorvane::search

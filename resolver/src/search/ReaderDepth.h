@@ -5,28 +5,36 @@
 // fed what the search sees and holds no thread or clock of its own, so that a test can
 // play any storage to it.
 //
-// How it decides. Every listing reports its time on the clock and, for a sample, the
-// processor time its thread spent in it; the search reports when it waits for a listing
-// (listing one itself counts). Time is cut into rounds of at least kRoundNanoseconds and
-// as many listings as may be in flight (the readers and the search). At a round's end:
-//   - The search waited for less than a quarter of the round: the listings keep up, and
-//     the depth holds.
-//   - Otherwise the depth grows, while the last growth paid: listings arrived at least
-//     kPays times as fast as before it. Listings that wait on the storage (a quarter of
-//     them or more took more than twice their processor time: a thread put aside for a
-//     moment is rare, a round trip is every listing of a share) may grow it to the
-//     ceiling: from none to kFirstWaitingDepth, then eight times as many while it pays
-//     well (kPaysWell), else twice; listings that keep the processor busy, to one reader
-//     less than the machine has processors.
-//   - A growth that did not pay in two rounds (the first may still show threads starting)
-//     is undone, and the next, by two only, is tried kHoldRounds rounds later, then twice
-//     as many after each failure: a walk's frontier widens and a share's load changes.
-//   - The first round, which holds the search's start, grows nothing unless its listings
-//     waited on the storage.
-//   - A depth above what the listings' kind allows (the cache made them fast) is cut to it.
+// How it decides. A sample of the listings is timed, on the clock and on the processor
+// (every listing while readers list a share: a round trip dwarfs the cost); the search
+// reports when it waits for a listing while there are readers, and without it waits as
+// long as its own listings take. Time is cut into rounds of at least kRoundNanoseconds and
+// more listings than the depth. At a round's end:
+//   - Listings that do not wait on the storage (fewer than a quarter of the sampled took
+//     more than twice their processor time: a thread put aside for a moment is rare, a
+//     round trip is every listing of a share) keep the processor busy. Rounds are then
+//     longer (kBusyRoundNanoseconds: steadier rates), and the depth is tried once at a
+//     reader for each processor, where the machine has more than one: kept if listings
+//     come kPays times as fast, else none (where the other processors are busy, threads
+//     only cost). Never more, and down to that where the cache made a share's listings fast.
+//   - The search waited for a quarter of the round or more: the depth grows, from none to
+//     kFirstDepth at once (a share's round trip is worth that many in flight), then four
+//     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
+//   - The search waited for less: the readers keep up, and half as many are tried, to
+//     spare the processor for the search; that is undone where listings then come kPays
+//     times slower.
+//   - A change is judged by the round after it: the first shows the new reads on their way,
+//     the threads starting (the storage's too) or the old reads landing. A growth is kept
+//     where listings came at least kPays times as fast as before it, and undone at once
+//     where they came slower (kFalls). A growth by four that is undone is followed at once
+//     by one by two: past its best a storage answers every request later. After a growth
+//     by two that did not pay, the next, by two again, is tried kHoldRounds rounds later,
+//     then twice as many after each failure: a walk's frontier widens, a share's load
+//     changes.
 // By Little's law the reads worth having in flight are the rate at which the search takes
-// listings times the time one takes to arrive; growing while it pays finds that number
-// without knowing either, and stops where the storage, or the processor, gives no more.
+// listings times the time one takes to arrive; growing while it pays and halving while the
+// search does not wait finds that number without knowing either, and stops where the
+// storage, or the processor the search needs, gives no more.
 
 #include <cstdint>
 
@@ -35,11 +43,13 @@ namespace dorvane::search {
 class ReaderDepth {
 public:
     static constexpr std::int64_t kRoundNanoseconds = 2000000;
-    static constexpr double kPays = 1.2;
+    static constexpr std::int64_t kBusyRoundNanoseconds = 8000000;
+    static constexpr double kPays = 1.1;
     static constexpr double kPaysWell = 1.6;
-    static constexpr unsigned kHoldRounds = 8;
-    static constexpr unsigned kFirstWaitingDepth = 4;
-    static constexpr unsigned kFastGrowth = 8;
+    static constexpr double kFalls = 0.9;
+    static constexpr unsigned kHoldRounds = 16;
+    static constexpr unsigned kFirstDepth = 64;
+    static constexpr unsigned kFastGrowth = 4;
 
     // ceiling: the most readers ever; processors: how many threads the machine runs at once.
     ReaderDepth(unsigned ceiling, unsigned processors);
@@ -47,38 +57,54 @@ public:
     // How many readers may list at once now; 0: the search lists alone.
     unsigned Depth() const { return m_Depth; }
 
-    // Whether the listing about to start should measure its processor time too: the first
-    // listings do, then one in kSampleEvery.
+    // Whether the listing about to start should be timed, on the clock and on the
+    // processor: every one while there are readers; without, the first, then one in
+    // kSampleEvery.
     bool SampleNext();
 
-    // A listing ended at now after wall nanoseconds on the clock, of which cpu on the
-    // processor (-1: not measured).
+    // Whether the timed listing about to start should be timed on the processor too (the
+    // first are, those after a long one, and all while there are readers); if not,
+    // it waited on nothing if it was short (a cached listing), and tells nothing otherwise.
+    // The processor's clock of a thread costs a system call where the wall clock does not.
+    bool TimeProcessor() const;
+
+    // A listing that was not timed ended.
+    void Listed();
+    // A timed listing ended at now after wall nanoseconds on the clock, of which cpu on the
+    // processor (-1: not timed there, or the platform cannot tell).
     void Listed(std::int64_t now, std::int64_t wall, std::int64_t cpu);
 
-    // The search begins, and ends, waiting for a listing.
+    // The search begins, and ends, waiting for a listing while there are readers (without,
+    // it lists everything itself, and waits as long as its timed listings show).
     void BeginWait(std::int64_t now);
     void EndWait(std::int64_t now);
 
 private:
     static constexpr unsigned kSampleFirst = 8;
-    static constexpr unsigned kSampleEvery = 8;
+    static constexpr unsigned kSampleEvery = 16;
     static constexpr unsigned kJudgingRounds = 2;
 
     void StartRound(std::int64_t now);
     void EndRound(std::int64_t now);
     unsigned Cap() const;
     void Grow(double gain);
+    void Undo();
+    void Hold();
 
     unsigned m_Ceiling;
     unsigned m_ProcessorCap;
     unsigned m_Depth = 0;
     unsigned m_Samples = 0;
-    bool m_Waits = false;  // the last sampled listings waited on the storage
+    bool m_Waits = false;     // the last sampled listings waited on the storage
+    bool m_Busy = false;      // known not to wait: rounds of kBusyRoundNanoseconds
+    bool m_LastLong = false;  // the last timed listing was long enough to have waited
 
     bool m_Started = false;
     std::int64_t m_RoundStart = 0;
     unsigned m_Listings = 0;
-    unsigned m_Sampled = 0;
+    unsigned m_Timed = 0;
+    std::int64_t m_TimedWall = 0;  // the time on the clock of the timed listings
+    unsigned m_Sampled = 0;        // timed listings whose processor time is known
     unsigned m_Blocked = 0;
     std::int64_t m_Waited = 0;
     bool m_Waiting = false;
@@ -87,11 +113,11 @@ private:
     double m_Rate = 0;                  // listings per nanosecond of the round just ended
     double m_LastRate = 0;              // the same of the round before a growth
     unsigned m_LastDepth = 0;           // the depth before the last growth
-    unsigned m_Judging = 0;             // rounds left to judge the last growth in
+    unsigned m_Judging = 0;             // rounds left to judge the last growth or halving in
+    bool m_Shrunk = false;              // the last change halved the depth
     unsigned m_Hold = 0;                // rounds before the next growth may be tried
     unsigned m_NextHold = kHoldRounds;  // after the next growth that does not pay
     bool m_Careful = false;             // a growth did not pay: grow by two from now on
-    bool m_FirstRound = true;
 };
 
 }  // namespace dorvane::search
