@@ -94,8 +94,8 @@ void Search::Run(const std::vector<std::string_view>& paths, Place lastPlace, An
 void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace) {
     m_Requests.assign(paths.size(), Request{});
     const bool closest = m_Choice == Choice::Closest;
-    if (m_Every != nullptr || closest) {
-        m_Reported = ReportedDirectories(paths.size());
+    if (m_Every != nullptr) {
+        m_Reported = ReportedDirectories(paths.size());  // each directory once in the list
     }
     if (closest) {
         m_Closest.emplace(paths.size(), m_Every != nullptr);
