@@ -226,8 +226,10 @@ void ReadAhead::ReaderLoop() {
     std::unique_lock<std::mutex> lock(m_Lock);
     for (;;) {
         Queue::iterator turn;
+        ++m_ReadersWaiting;
         m_WorkOrRoom.wait(
             lock, [this, &turn] { return m_Stopped || (turn = ReadyTurn(true)) != m_Queue.end(); });
+        --m_ReadersWaiting;
         if (m_Stopped) {
             return;
         }
@@ -327,7 +329,7 @@ void ReadAhead::ListAhead(std::unique_lock<std::mutex>& lock, Directory* directo
         --m_Ahead;
         Recycle(std::move(listing));
         delete directory;
-        m_WorkOrRoom.notify_one();
+        WakeReaders(1);
         return;
     }
     if (!failed) {
@@ -406,10 +408,22 @@ void ReadAhead::FinishRead(Directory* directory,
     }
     PlanSubdirectories(directory);
     m_Read.notify_one();  // the search is the only one that waits for a read
-    // A reader for each new directory, as far as there are readers.
-    const std::size_t newWork =
-        directory->subdirectories.size() < m_Readers ? directory->subdirectories.size() : m_Readers;
-    for (std::size_t i = 0; i < newWork; ++i) {
+    WakeReaders(directory->subdirectories.size());
+}
+
+// Wakes a waiting reader for each of work new directories, or places in the window, as far
+// as readers may start one now. A reader woken beyond the automatic depth, or without room,
+// would only go back to sleep: on a local disk, where listings are short and the depth is
+// often none, such wake-ups would cost more than the listings. Every change that lets a
+// reader start wakes one here, or all of them (Stop, a deeper depth).
+void ReadAhead::WakeReaders(std::size_t work) noexcept {
+    std::size_t may = m_Ahead < kWindow ? m_ReadersWaiting : 0;
+    if (m_Automatic) {
+        const unsigned depth = m_Depth.Depth();
+        const std::size_t free = m_ReadersReading < depth ? depth - m_ReadersReading : 0;
+        may = may < free ? may : free;
+    }
+    for (std::size_t i = 0; i < work && i < may; ++i) {
         m_WorkOrRoom.notify_one();
     }
 }
@@ -512,7 +526,7 @@ void ReadAhead::Unhold(Directory* directory) noexcept {
     if (directory->readByReader) {
         directory->readByReader = false;
         --m_Ahead;
-        m_WorkOrRoom.notify_one();
+        WakeReaders(1);
     }
 }
 

@@ -121,6 +121,7 @@ private:
     bool List(const Directory& directory, platform::DirectoryListing& listing) const;
     void FinishRead(Directory* directory, std::unique_ptr<platform::DirectoryListing> listing,
                     bool listed);
+    void WakeReaders(std::size_t work) noexcept;
     void PlanSubdirectories(Directory* directory);
     void DropBelow(Directory* directory) noexcept;
     void Detach(Directory* directory) noexcept;
@@ -142,9 +143,10 @@ private:
     std::size_t m_Ahead = 0;  // read by readers and not yet taken, or being read by them
     bool m_Stopped = false;
     bool m_Started = false;
-    bool m_CannotAddReaders = false;  // a thread could not be started: no more are tried
-    unsigned m_ReadersReading = 0;    // readers listing now
-    ReaderDepth m_Depth;              // automatic readers only
+    bool m_CannotAddReaders = false;   // a thread could not be started: no more are tried
+    unsigned m_ReadersReading = 0;     // readers listing now
+    std::size_t m_ReadersWaiting = 0;  // readers waiting for a directory or for room
+    ReaderDepth m_Depth;               // automatic readers only
     std::vector<std::unique_ptr<Directory>> m_Planned;  // the directories planned by Plan
     std::vector<std::unique_ptr<platform::DirectoryListing>> m_FreeListings;
     std::vector<std::thread> m_Threads;

@@ -23,7 +23,10 @@ bool ReaderDepth::SampleNext() {
 }
 
 bool ReaderDepth::TimeProcessor() const {
-    return (m_Waits && m_Depth > 0) || m_LastLong || m_Samples <= kSampleFirst;
+    if ((m_Waits && m_Depth > 0) || m_Samples <= kSampleFirst) {
+        return true;
+    }
+    return m_LastLong && (!m_Busy || m_Samples % (kSampleEvery * kBusyProcessorEvery) == 0);
 }
 
 void ReaderDepth::Listed() { ++m_Listings; }
@@ -129,7 +132,7 @@ void ReaderDepth::EndRound(std::int64_t now) {
         } else if (gain < kFalls) {
             Undo();
         } else if (--m_Judging > 0) {
-        } else if (gain >= kPays) {
+        } else if (gain >= (m_Waits ? kPays : kPaysOnProcessors)) {
             Grow(gain);
         } else {
             Undo();

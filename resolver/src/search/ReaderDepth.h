@@ -14,9 +14,11 @@
 //     more than twice their processor time: a thread put aside for a moment is rare, a
 //     round trip is every listing of a share) keep the processor busy. Rounds are then
 //     longer (kBusyRoundNanoseconds: steadier rates), and the depth is tried once at a
-//     reader for each processor, where the machine has more than one: kept if listings
-//     come kPays times as fast, else none (where the other processors are busy, threads
-//     only cost). Never more, and down to that where the cache made a share's listings fast.
+//     reader for each processor, where the machine has more than one: kept unless listings
+//     come slower (kPaysOnProcessors; rounds of a walk differ by a tenth on their own, and
+//     idle processors gain about that), else none (where the other processors are busy,
+//     threads only cost). Never more, and down to that where the cache made a share's
+//     listings fast.
 //   - The search waited for a quarter of the round or more: the depth grows, from none to
 //     kFirstDepth at once (a share's round trip is worth that many in flight), then four
 //     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
@@ -45,6 +47,7 @@ public:
     static constexpr std::int64_t kRoundNanoseconds = 2000000;
     static constexpr std::int64_t kBusyRoundNanoseconds = 8000000;
     static constexpr double kPays = 1.1;
+    static constexpr double kPaysOnProcessors = 1.0;
     static constexpr double kPaysWell = 1.6;
     static constexpr double kFalls = 0.9;
     static constexpr unsigned kHoldRounds = 16;
@@ -63,9 +66,11 @@ public:
     bool SampleNext();
 
     // Whether the timed listing about to start should be timed on the processor too (the
-    // first are, those after a long one, and all while there are readers); if not,
-    // it waited on nothing if it was short (a cached listing), and tells nothing otherwise.
-    // The processor's clock of a thread costs a system call where the wall clock does not.
+    // first are, all while readers wait on the storage, and those after a long one: one in
+    // kBusyProcessorEvery of them while listings keep the processor busy); if not, it
+    // waited on nothing if it was short (a cached listing), and tells nothing otherwise.
+    // The processor's clock of a thread costs a system call where the wall clock does not,
+    // one that costs a local search a few hundredths of its time if taken on every sample.
     bool TimeProcessor() const;
 
     // A listing that was not timed ended.
@@ -82,6 +87,7 @@ public:
 private:
     static constexpr unsigned kSampleFirst = 8;
     static constexpr unsigned kSampleEvery = 16;
+    static constexpr unsigned kBusyProcessorEvery = 4;
     static constexpr unsigned kJudgingRounds = 2;
 
     void StartRound(std::int64_t now);
