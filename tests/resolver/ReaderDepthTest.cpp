@@ -213,27 +213,37 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
     EXPECT_LE(depth.Depth(), 2u) << "shrinks on the cache, to a reader for each processor";
 }
 
-// Listings that keep the processor busy: readers, one for each processor, are tried once
-// and kept unless listings then come slower. Rounds of a walk differ by a tenth on their
-// own and idle processors gain about that, so asking for more would leave them idle about
-// as often as not; where readers slow the listings (the processors are busy elsewhere),
-// none are kept.
+// Listings that keep the processor busy: readers, one for each processor, are kept unless
+// listings then come slower. Rounds of a walk differ by a tenth on their own and idle
+// processors gain about that, so asking for more would leave them idle about as often as
+// not. Where readers slow the listings (the processors are busy elsewhere) they are tried
+// again now and then, ever more rarely: most listings are made without them.
 TEST(ReaderDepth, ReadersOnIdleProcessorsAreKeptUnlessListingsComeSlower) {
     const struct {
         const char* row;
         double gain;  // listings per second with the readers, against without
-        unsigned depth;
+        bool kept;
     } rows[] = {
-        {"they gain a twentieth", 1.05, 2},
-        {"they gain a fifth", 1.2, 2},
-        {"they gain nothing", 0.97, 0},
-        {"they slow the listings", 0.8, 0},
+        {"they gain a twentieth", 1.05, true},
+        {"they gain a fifth", 1.2, true},
+        {"they gain nothing", 0.97, false},
+        {"they slow the listings", 0.8, false},
     };
     for (const auto& r : rows) {
         ReaderDepth depth(256, 2);
         const std::int64_t listing = 10 * kMicrosecond;  // all of it on the processor
         std::int64_t now = 0;
-        auto list = [&depth, &now, listing](std::int64_t spacing) {
+        // With readers listings come gain times as fast, and the search waits for half of
+        // its time: the readers are what it waits for. Alone, it lists everything itself.
+        auto list = [&depth, &now, listing, &r]() {
+            const bool readers = depth.Depth() > 0;
+            const auto spacing =
+                readers ? static_cast<std::int64_t>(static_cast<double>(listing) / r.gain)
+                        : listing;
+            if (readers) {
+                depth.BeginWait(now);
+                depth.EndWait(now + spacing / 2);
+            }
             now += spacing;
             if (!depth.SampleNext()) {
                 depth.Listed();
@@ -241,21 +251,24 @@ TEST(ReaderDepth, ReadersOnIdleProcessorsAreKeptUnlessListingsComeSlower) {
                 depth.Listed(now, listing, depth.TimeProcessor() ? listing : -1);
             }
         };
-        // Alone, the search lists everything itself, until it tries readers.
         for (int i = 0; i < 10000 && depth.Depth() == 0; ++i) {
-            list(listing);
+            list();
         }
         ASSERT_EQ(depth.Depth(), 2u) << r.row << ": a reader for each processor is tried";
-        // With them listings come gain times as fast, and the search waits for half of
-        // its time: the readers are what it waits for.
-        const auto spacing = static_cast<std::int64_t>(static_cast<double>(listing) / r.gain);
-        const std::int64_t end = now + 40 * kMillisecond;
-        while (now < end) {
-            depth.BeginWait(now);
-            depth.EndWait(now + spacing / 2);
-            list(spacing);
+        unsigned listings = 0;
+        unsigned withReaders = 0;
+        for (const std::int64_t end = now + 400 * kMillisecond; now < end; ++listings) {
+            withReaders += depth.Depth() > 0 ? 1 : 0;
+            EXPECT_LE(depth.Depth(), 2u) << r.row;
+            list();
         }
-        EXPECT_EQ(depth.Depth(), r.depth) << r.row;
+        const double share = static_cast<double>(withReaders) / listings;
+        if (r.kept) {
+            EXPECT_EQ(depth.Depth(), 2u) << r.row;
+            EXPECT_GE(share, 0.95) << r.row;
+        } else {
+            EXPECT_LE(share, 0.3) << r.row;
+        }
     }
 }
 

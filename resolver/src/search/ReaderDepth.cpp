@@ -90,7 +90,7 @@ void ReaderDepth::EndRound(std::int64_t now) {
     if (m_Sampled > 0) {
         const bool waits = m_Blocked * 4 >= m_Sampled;
         if (waits != m_Waits) {
-            m_NextHold = kHoldRounds;
+            m_NextHold = waits ? kHoldRounds : kBusyHoldRounds;
             m_Careful = false;
             m_Judging = 0;  // judged against listings of another kind: start afresh
             m_Shrunk = false;

@@ -17,8 +17,10 @@
 //     reader for each processor, where the machine has more than one: kept unless listings
 //     come slower (kPaysOnProcessors; rounds of a walk differ by a tenth on their own, and
 //     idle processors gain about that), else none (where the other processors are busy,
-//     threads only cost). Never more, and down to that where the cache made a share's
-//     listings fast.
+//     threads only cost), and tried again kBusyHoldRounds rounds later, then twice as many
+//     after each failure: the round before a trial may have listed other directories (a
+//     batch's own directories, many of them absent, list four times as fast as a walk's).
+//     Never more, and down to that where the cache made a share's listings fast.
 //   - The search waited for a quarter of the round or more: the depth grows, from none to
 //     kFirstDepth at once (a share's round trip is worth that many in flight), then four
 //     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
@@ -51,6 +53,7 @@ public:
     static constexpr double kPaysWell = 1.6;
     static constexpr double kFalls = 0.9;
     static constexpr unsigned kHoldRounds = 16;
+    static constexpr unsigned kBusyHoldRounds = 2;
     static constexpr unsigned kFirstDepth = 64;
     static constexpr unsigned kFastGrowth = 4;
 
@@ -116,14 +119,14 @@ private:
     bool m_Waiting = false;
     std::int64_t m_WaitStart = 0;
 
-    double m_Rate = 0;                  // listings per nanosecond of the round just ended
-    double m_LastRate = 0;              // the same of the round before a growth
-    unsigned m_LastDepth = 0;           // the depth before the last growth
-    unsigned m_Judging = 0;             // rounds left to judge the last growth or halving in
-    bool m_Shrunk = false;              // the last change halved the depth
-    unsigned m_Hold = 0;                // rounds before the next growth may be tried
-    unsigned m_NextHold = kHoldRounds;  // after the next growth that does not pay
-    bool m_Careful = false;             // a growth did not pay: grow by two from now on
+    double m_Rate = 0;                      // listings per nanosecond of the round just ended
+    double m_LastRate = 0;                  // the same of the round before a growth
+    unsigned m_LastDepth = 0;               // the depth before the last growth
+    unsigned m_Judging = 0;                 // rounds left to judge the last growth or halving in
+    bool m_Shrunk = false;                  // the last change halved the depth
+    unsigned m_Hold = 0;                    // rounds before the next growth may be tried
+    unsigned m_NextHold = kBusyHoldRounds;  // after the next growth that does not pay
+    bool m_Careful = false;                 // a growth did not pay: grow by two from now on
 };
 
 }  // namespace dorvane::search
