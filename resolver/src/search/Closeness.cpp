@@ -96,14 +96,18 @@ DirectoryNames WholeDirectoryNames(std::string_view directory, std::string_view 
 NameIds::Ids NameIds::Of(const DirectoryNames& names) {
     Ids ids;
     ids.reserve(names.size());
+    AppendTo(names, ids);
+    return ids;
+}
+
+void NameIds::AppendTo(const DirectoryNames& names, Ids& into) {
     for (const std::string& name : names) {
         const auto known = m_Ids.find(name);
-        ids.push_back(
+        into.push_back(
             known != m_Ids.end()
                 ? known->second
                 : m_Ids.emplace(name, static_cast<std::uint32_t>(m_Ids.size())).first->second);
     }
-    return ids;
 }
 
 }  // namespace dorvane::search

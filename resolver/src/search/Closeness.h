@@ -55,16 +55,32 @@ public:
     using Ids = std::vector<std::uint32_t>;
 
     Ids Of(const DirectoryNames& names);
+    // Appends the numbers of names to into: many requests' names kept end to end, with no
+    // allocation of each one's own.
+    void AppendTo(const DirectoryNames& names, Ids& into);
     std::size_t Size() const { return m_Ids.size(); }
 
 private:
     std::unordered_map<std::string, std::uint32_t> m_Ids;
 };
 
+// One request's name numbers among those of all requests, kept end to end.
+class NameIdRun {
+public:
+    NameIdRun(const std::uint32_t* first, std::size_t count) : m_First(first), m_Count(count) {}
+    const std::uint32_t* begin() const { return m_First; }
+    const std::uint32_t* end() const { return m_First + m_Count; }
+    std::size_t size() const { return m_Count; }
+
+private:
+    const std::uint32_t* m_First;
+    std::size_t m_Count;
+};
+
 // How close a candidate's directory is to the request's: the longest common subsequence of
 // the two lists of names (or of their numbers), one row of the table at a time.
-template <typename Name>
-Closeness CloseHow(const std::vector<Name>& request, const std::vector<Name>& candidate) {
+template <typename Request, typename Name>
+Closeness CloseHow(const Request& request, const std::vector<Name>& candidate) {
     std::size_t shortRow[32];  // most directories are not deeper than that
     std::vector<std::size_t> longRow;
     std::size_t* row = shortRow;

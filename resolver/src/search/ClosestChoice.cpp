@@ -17,31 +17,40 @@ KeptCandidate Keep(std::size_t order, const FoundCandidate& found) {
 }  // namespace
 
 bool ClosestCandidates::Offer(std::size_t index, std::size_t order, const FoundCandidate& found) {
-    std::vector<KeptCandidate>& kept = m_Paths[index].kept;
-    const bool closest = kept.empty() || Closer(found.closeness, kept.front().closeness);
+    const auto [record, first] = m_Paths.try_emplace(index);
+    PathRecord& path = record->second;
+    const bool closest = first || Closer(found.closeness, path.closest);
     if (closest) {
-        m_Closeness[index] = found.closeness;
-        m_Offered[index] = 1;
+        path.closest = found.closeness;
     }
     if (m_KeepEvery) {
-        kept.push_back(Keep(order, found));
+        path.kept.push_back(Keep(order, found));
         if (closest) {
-            std::swap(kept.front(), kept.back());  // the order of the rest is set at the end
+            std::swap(path.kept.front(), path.kept.back());  // the rest are ordered at the end
         }
     } else if (closest) {
-        kept.assign(1, Keep(order, found));
+        path.kept.assign(1, Keep(order, found));
     }
     return closest;
 }
 
 const KeptCandidate* ClosestCandidates::Closest(std::size_t index) const {
-    const std::vector<KeptCandidate>& kept = m_Paths[index].kept;
-    return kept.empty() ? nullptr : &kept.front();
+    const auto record = m_Paths.find(index);
+    return record == m_Paths.end() ? nullptr : &record->second.kept.front();
+}
+
+const Closeness* ClosestCandidates::ClosestCloseness(std::size_t index) const {
+    const auto record = m_Paths.find(index);
+    return record == m_Paths.end() ? nullptr : &record->second.closest;
 }
 
 std::vector<KeptCandidate> ClosestCandidates::TakeEvery(std::size_t index) {
-    std::vector<KeptCandidate> every = std::move(m_Paths[index].kept);
-    m_Paths[index].kept.clear();
+    const auto record = m_Paths.find(index);
+    if (record == m_Paths.end()) {
+        return {};
+    }
+    std::vector<KeptCandidate> every = std::move(record->second.kept);
+    m_Paths.erase(record);
     std::sort(every.begin(), every.end(), [](const KeptCandidate& a, const KeptCandidate& b) {
         if (!(a.closeness == b.closeness)) {
             return Closer(a.closeness, b.closeness);

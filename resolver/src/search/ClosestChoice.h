@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "search/Answers.h"
@@ -34,35 +35,33 @@ struct KeptCandidate {
 
 // For each path, the candidate closest to the request so far, or, when every candidate
 // is wanted, all of them. Of two equally close, the one found first stays ahead: the
-// places in their order, then the walk's.
+// places in their order, then the walk's. Only paths that have candidates and are not
+// settled yet hold a record: a batch of many paths, most of them settled in their own
+// directory or found nowhere, keeps next to nothing here.
 class ClosestCandidates {
 public:
-    ClosestCandidates(std::size_t paths, bool keepEvery)
-        : m_Paths(paths), m_Closeness(paths), m_Offered(paths, 0), m_KeepEvery(keepEvery) {}
+    explicit ClosestCandidates(bool keepEvery) : m_KeepEvery(keepEvery) {}
 
     // Offers the order-th candidate found for path index; true when it is now the closest.
     bool Offer(std::size_t index, std::size_t order, const FoundCandidate& found);
-
     // The closest candidate of path index; null when none was offered.
     const KeptCandidate* Closest(std::size_t index) const;
-
     // How close path index's closest candidate is; null when none was offered. Asked for
     // every directory that holds a file of the path's name, so kept at hand.
-    const Closeness* ClosestCloseness(std::size_t index) const {
-        return m_Offered[index] != 0 ? &m_Closeness[index] : nullptr;
-    }
-
+    const Closeness* ClosestCloseness(std::size_t index) const;
     // Every candidate of path index, closest first, taken out of the record. Only when
     // every candidate is kept.
     std::vector<KeptCandidate> TakeEvery(std::size_t index);
+    // Path index is settled: its record goes.
+    void Forget(std::size_t index) { m_Paths.erase(index); }
 
 private:
     struct PathRecord {
+        Closeness closest;                // of the closest
         std::vector<KeptCandidate> kept;  // the closest first; with every candidate, all
     };
-    std::vector<PathRecord> m_Paths;
-    std::vector<Closeness> m_Closeness;   // of each path's closest
-    std::vector<std::uint8_t> m_Offered;  // whether a path has one
+
+    std::unordered_map<std::size_t, PathRecord> m_Paths;
     bool m_KeepEvery;
 };
 

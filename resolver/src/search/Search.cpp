@@ -98,7 +98,7 @@ void Search::Prepare(const std::vector<std::string_view>& paths, Place lastPlace
         m_Reported = ReportedDirectories(paths.size());  // each directory once in the list
     }
     if (closest) {
-        m_Closest.emplace(paths.size(), m_Every != nullptr);
+        m_Closest.emplace(m_Every != nullptr);
         if (m_Explainer != nullptr) {
             m_ClosestExplanations.resize(paths.size());
         }
@@ -413,8 +413,7 @@ void Search::Settle(std::size_t index, Place place, DirectoryCandidates& candida
             return;  // an earlier place named the same directory
         }
         const FoundCandidate found{place, candidates.Directory(), candidates.EntryName(entry),
-                                   CloseHow(m_RequestNames[index], CandidateNames(candidates)),
-                                   tie};
+                                   CloseHow(RequestNames(index), CandidateNames(candidates)), tie};
         if (m_Choice == Choice::Closest) {
             OfferClosest(index, m_Reported.Count(index) - 1, found, candidates);
         } else {
@@ -457,7 +456,7 @@ void Search::ConsiderClosest(std::size_t index, Place place, DirectoryCandidates
     if (CannotBeCloser(index, names.size())) {
         return;
     }
-    const Closeness closeness = CloseHow(m_RequestNames[index], names);
+    const Closeness closeness = CloseHow(RequestNames(index), names);
     const Closeness* closest = m_Closest->ClosestCloseness(index);
     if (closest != nullptr && !Closer(closeness, *closest)) {
         return;
@@ -509,7 +508,7 @@ void Search::OfferClosest(std::size_t index, std::size_t order, const FoundCandi
             candidate.name = why.names.back();  // the listing goes, the names stay
         }
     }
-    if (m_Every == nullptr && Closest(m_RequestNames[index].size(), found.closeness)) {
+    if (m_Every == nullptr && Closest(RequestNames(index).size(), found.closeness)) {
         SettleClosest(index);
     }
 }
@@ -526,6 +525,8 @@ void Search::SettleClosest(std::size_t index) {
     m_Answers->SetFound(index, found.directory, found.entryName);
     if (m_Every != nullptr) {
         ReportEvery(index);
+    } else {
+        m_Closest->Forget(index);
     }
     Settled();
     if (m_Explainer != nullptr) {
@@ -552,16 +553,25 @@ void Search::NoteRequestNames(const std::vector<std::string_view>& paths) {
             relativeTo = WholePath(parentsDirectory, m_CurrentDirectory);
         }
     }
-    m_RequestNames.resize(paths.size());
+    m_RequestNamesStart.clear();
+    m_RequestNamesStart.reserve(paths.size() + 1);
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        m_RequestNamesStart.push_back(m_RequestNames.size());
         if (!m_Control.AfterPath()) {
-            return;  // stopped: no place searches
+            break;  // stopped: no place searches, and the rest have no names
         }
         if (m_Answers->OutcomeOf(i) == Outcome::Open) {
-            m_RequestNames[i] =
-                m_NameIds.Of(WholeDirectoryNames(m_Requests[i].ownDirectory, relativeTo));
+            m_NameIds.AppendTo(WholeDirectoryNames(m_Requests[i].ownDirectory, relativeTo),
+                               m_RequestNames);
         }
     }
+    m_RequestNamesStart.resize(paths.size() + 1, m_RequestNames.size());
+    m_RequestNames.shrink_to_fit();
+}
+
+NameIdRun Search::RequestNames(std::size_t index) const {
+    const std::size_t start = m_RequestNamesStart[index];
+    return NameIdRun(m_RequestNames.data() + start, m_RequestNamesStart[index + 1] - start);
 }
 
 // The names of a candidate's directory made whole against the current directory, which
@@ -589,7 +599,7 @@ bool Search::CannotBeCloser(std::size_t index, std::size_t names) const {
         return false;
     }
     std::size_t most = 0;  // every request name is numbered before any directory's
-    for (const std::uint32_t name : m_RequestNames[index]) {
+    for (const std::uint32_t name : RequestNames(index)) {
         most += m_NameLastIn[name] == m_NamedDirectory ? 1 : 0;
     }
     return most < closest->kept || (most == closest->kept && names - most >= closest->beyond);

@@ -148,6 +148,7 @@ private:
     void ReportEvery(std::size_t index);
     void NoteRequestNames(const std::vector<std::string_view>& paths);
     const NameIds::Ids& CandidateNames(const DirectoryCandidates& candidates);
+    NameIdRun RequestNames(std::size_t index) const;
     bool CannotBeCloser(std::size_t index, std::size_t names) const;
     void Settled();
     std::vector<std::size_t> OpenPaths() const;
@@ -181,11 +182,13 @@ private:
     bool m_UseCurrentDirectory = true;
     UnlistedSink* m_Unlisted = nullptr;
     ReportedDirectories m_Reported{0};
-    // For the closest choice and for every candidate: each request's directory names, and
-    // the names of the directory last offered, which the paths it holds share, as numbers;
-    // for each number, the directory that last held it.
+    // For the closest choice and for every candidate: each request's directory names (all
+    // of them end to end: request i's from m_RequestNamesStart[i] to [i + 1]), and the
+    // names of the directory last offered, which the paths it holds share, as numbers; for
+    // each number, the directory that last held it.
     NameIds m_NameIds;
-    std::vector<NameIds::Ids> m_RequestNames;
+    NameIds::Ids m_RequestNames;
+    std::vector<std::size_t> m_RequestNamesStart;
     std::uint64_t m_NamedDirectory = 0;  // the serial of its lookup
     NameIds::Ids m_DirectoryNames;
     std::vector<std::uint64_t> m_NameLastIn;
