@@ -231,15 +231,15 @@ TEST(ReaderDepth, ReadersOnIdleProcessorsAreKeptUnlessListingsComeSlower) {
     };
     for (const auto& r : rows) {
         ReaderDepth depth(256, 2);
-        const std::int64_t listing = 10 * kMicrosecond;  // all of it on the processor
+        constexpr std::int64_t kListing = 10 * kMicrosecond;  // all of it on the processor
         std::int64_t now = 0;
         // With readers listings come gain times as fast, and the search waits for half of
         // its time: the readers are what it waits for. Alone, it lists everything itself.
-        auto list = [&depth, &now, listing, &r]() {
+        auto list = [&depth, &now, &r]() {
             const bool readers = depth.Depth() > 0;
             const auto spacing =
-                readers ? static_cast<std::int64_t>(static_cast<double>(listing) / r.gain)
-                        : listing;
+                readers ? static_cast<std::int64_t>(static_cast<double>(kListing) / r.gain)
+                        : kListing;
             if (readers) {
                 depth.BeginWait(now);
                 depth.EndWait(now + spacing / 2);
@@ -248,7 +248,7 @@ TEST(ReaderDepth, ReadersOnIdleProcessorsAreKeptUnlessListingsComeSlower) {
             if (!depth.SampleNext()) {
                 depth.Listed();
             } else {
-                depth.Listed(now, listing, depth.TimeProcessor() ? listing : -1);
+                depth.Listed(now, kListing, depth.TimeProcessor() ? kListing : -1);
             }
         };
         for (int i = 0; i < 10000 && depth.Depth() == 0; ++i) {
@@ -257,7 +257,9 @@ TEST(ReaderDepth, ReadersOnIdleProcessorsAreKeptUnlessListingsComeSlower) {
         ASSERT_EQ(depth.Depth(), 2u) << r.row << ": a reader for each processor is tried";
         unsigned listings = 0;
         unsigned withReaders = 0;
-        for (const std::int64_t end = now + 400 * kMillisecond; now < end; ++listings) {
+        const std::int64_t end = now + 400 * kMillisecond;
+        while (now < end) {
+            ++listings;
             withReaders += depth.Depth() > 0 ? 1 : 0;
             EXPECT_LE(depth.Depth(), 2u) << r.row;
             list();
