@@ -72,9 +72,7 @@ PathParts Normalised(std::string_view path) {
     return result;
 }
 
-// Names compare as the system compares them: without regard to ASCII case on Windows.
-bool SameName(std::string_view a, std::string_view b) {
-#if defined(_WIN32)
+bool SameAsciiName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -87,6 +85,12 @@ bool SameName(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+// Names compare as the system compares them: without regard to ASCII case on Windows.
+bool SameName(std::string_view a, std::string_view b) {
+#if defined(_WIN32)
+    return SameAsciiName(a, b);
 #else
     return a == b;
 #endif
@@ -186,21 +190,6 @@ std::string RewriteEntry(std::string_view entry, std::string_view request, std::
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool SameAsciiName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The digits that a version number is, without its leading zeros ("" for 0).
 std::string_view Significant(std::string_view digits) {
