@@ -82,12 +82,14 @@ TEST(RelinkFormats, EachFormatFindsItsEntriesAndNothingElse) {
          "<track xml:base=\"file:///m/d/\"><location>c.mp3</location></track>"
          "<track xml:base=\"http://h/\"><location>d.mp3</location></track>"
          "<track><location>/abs/e.mp3</location></track>"
+         "<track><location>\\\\srv\\f.mp3</location></track>"
          "</trackList></playlist>",
          {{"a.mp3", "sub/a.mp3", 1},
           {"../b.mp3", "sub/deeper/../b.mp3", 1},
           {"c.mp3", "/m/d/c.mp3", 1},
           {"d.mp3", "(kept)", 1},
-          {"/abs/e.mp3", "/abs/e.mp3", 1}}},
+          {"/abs/e.mp3", "/abs/e.mp3", 1},
+          {"\\\\srv\\f.mp3", "\\\\srv\\f.mp3", 1}}},
         {"WPL: media src only, escapes decoded",
          "a.wpl",
          "<?wpl version=\"1.0\"?>\n<smil><head><meta name=\"src\" content=\"x\"/></head><body>"

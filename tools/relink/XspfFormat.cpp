@@ -40,6 +40,10 @@ struct Base {
     bool foreign = false;   // another scheme: nothing relative to it is a file here
 };
 
+// Whether a reference's path starts at a root. A backslash separates as a slash does, as it
+// does when a path is written back: "\\x" read relative would be written "//x", rooted.
+bool IsRooted(std::string_view path) { return path[0] == '/' || path[0] == '\\'; }
+
 // base as the next xml:base makes it.
 Base Resolved(const Base& outer, std::string_view reference) {
     std::string path;
@@ -55,7 +59,7 @@ Base Resolved(const Base& outer, std::string_view reference) {
     if (reference.empty() || !DecodeUriReference(reference, path, form)) {
         return outer;
     }
-    if (path[0] == '/') {
+    if (IsRooted(path)) {
         return Base{std::string(DirectoryOf(path)), false};
     }
     return Base{outer.directory + std::string(DirectoryOf(path)), outer.foreign};
@@ -151,7 +155,7 @@ private:
         } else if (DecodeUriReference(reference, entry.path, entry.form.uri) &&
                    !entry.path.empty() && !element.base.foreign) {
             entry.form.spelling = PathSpelling::UriReference;
-            if (entry.path[0] != '/') {
+            if (!IsRooted(entry.path)) {
                 entry.directory = element.base.directory;
             }
         } else {
