@@ -217,6 +217,11 @@ TEST(ReadAheadListings, TheSearchListsAheadWhileAReaderListsWhatItNeeds) {
 // Automatic readers: many reads in flight where each listing waits on the storage, never
 // more than the ceiling and the search; a reader for each processor at most where listing
 // keeps them busy. The host sees what it sees without readers either way.
+//
+// Reads in flight are bounded by the rate at which the search takes listings times the time
+// one takes: the round trip is long enough that a search slowed fifty times (valgrind, a
+// loaded machine) still takes listings fast enough for sixteen. The search without readers
+// lists without it: the answers do not depend on it.
 TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNot) {
 #if defined(_WIN32)
     GTEST_SKIP() << "Windows counts a thread's processor time in timer ticks, too coarse to "
@@ -230,7 +235,7 @@ TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNo
         unsigned leastInFlight;
         unsigned mostInFlight;
     } rows[] = {
-        {"listings that wait 2 ms", 2000, 0, 16, DorvaneReadAheadWindow + 1},
+        {"listings that wait 40 ms", 40000, 0, 16, DorvaneReadAheadWindow + 1},
         // The search and a reader for each processor, and one more that finishes its
         // listing as the depth comes down.
         {"listings that keep the processor busy", 0, 200, 1, std::max(2u, processors) + 2},
@@ -240,7 +245,11 @@ TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNo
         BuildTree(fs, {12, 8, 4});
         fs.AddFiles({"/base/d9/d7/d3/late.txt.4", "/own/mine.txt"});
         InFlight inFlight;
+        bool slow = true;  // set before the search starts a reader, read by them
         fs.SetListingHook([&](std::string_view) {
+            if (!slow) {
+                return;
+            }
             inFlight.Enter();
             Sleep(r.waitMicroseconds);
             const auto until =
@@ -259,6 +268,7 @@ TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNo
             SearchTranscript(paths, "/base/index.lst", options);
         const unsigned most = inFlight.Most();
         options.Readers = 0;
+        slow = false;
         EXPECT_EQ(automatic, SearchTranscript(paths, "/base/index.lst", options)) << r.row;
         EXPECT_GE(most, r.leastInFlight) << r.row;
         EXPECT_LE(most, r.mostInFlight) << r.row;
