@@ -4,6 +4,11 @@
 // for 30 s, as an NFS client keeps them, and never keeps a listing: each directory read is
 // a round trip, which is what the read-ahead of the search is measured against.
 //
+// Closing a file or a directory is answered at once: the process that closes it never waits
+// for the answer (the kernel sends it in the background, a few at a time), and closings that
+// each waited would queue up behind one another and keep the directories open on the source
+// side until the file system ran out of descriptors and failed the listings it measures.
+//
 // Requests are served by up to kMaxThreads threads at once, so that parallel reads wait in
 // parallel: more than a search's most readers and fd's most threads together, so that the
 // file system itself never limits the reads in flight it measures. N may have decimals
@@ -60,7 +65,10 @@ Share& TheShare() { return *static_cast<Share*>(fuse_get_context()->private_data
 // the latency after it arrived.
 class Request {
 public:
-    Request(const char* operation, const char* path) : m_Share(TheShare()) {
+    enum Answer { kAfterTheLatency, kAtOnce };
+
+    Request(const char* operation, const char* path, Answer answer = kAfterTheLatency)
+        : m_Share(TheShare()) {
         m_Share.requests.fetch_add(1, std::memory_order_relaxed);
         const unsigned now = m_Share.inFlight.fetch_add(1) + 1;
         unsigned most = m_Share.mostInFlight.load();
@@ -73,7 +81,9 @@ public:
             std::fprintf(m_Share.log, "%lld %s %s\n", static_cast<long long>(elapsed.count()),
                          operation, path);
         }
-        std::this_thread::sleep_for(m_Share.latency);
+        if (answer == kAfterTheLatency) {
+            std::this_thread::sleep_for(m_Share.latency);
+        }
     }
     ~Request() { m_Share.inFlight.fetch_sub(1); }
     Request(const Request&) = delete;
@@ -188,7 +198,7 @@ int ReadDirectory(const char* path, void* reply, fuse_fill_dir_t add, off_t offs
 }
 
 int ReleaseDirectory(const char* path, fuse_file_info* info) {
-    const Request request("releasedir", path);
+    const Request request("releasedir", path, Request::kAtOnce);
     OpenDirectory* directory = DirectoryOf(info);
     closedir(directory->stream);
     delete directory;
@@ -216,7 +226,7 @@ int Read(const char* path, char* buffer, std::size_t size, off_t offset, fuse_fi
 }
 
 int Release(const char* path, fuse_file_info* info) {
-    const Request request("release", path);
+    const Request request("release", path, Request::kAtOnce);
     close(static_cast<int>(info->fh));
     return 0;
 }
