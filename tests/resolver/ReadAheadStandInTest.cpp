@@ -215,8 +215,8 @@ TEST(ReadAheadListings, TheSearchListsAheadWhileAReaderListsWhatItNeeds) {
 }
 
 // Automatic readers: many reads in flight where each listing waits on the storage, never
-// more than the ceiling and the search; a reader for each processor at most where listing
-// keeps them busy. The host sees what it sees without readers either way.
+// more than the ceiling and the search; a reader for each processor and one more at most
+// where listing keeps them busy. The host sees what it sees without readers either way.
 //
 // Reads in flight are bounded by the rate at which the search takes listings times the time
 // one takes: the round trip is long enough that a search slowed fifty times (valgrind, a
@@ -236,9 +236,9 @@ TEST(ReadAheadListings, AutomaticReadersGrowWhereListingsWaitAndStaySmallWhereNo
         unsigned mostInFlight;
     } rows[] = {
         {"listings that wait 40 ms", 40000, 0, 16, DorvaneReadAheadWindow + 1},
-        // The search and a reader for each processor, and one more that finishes its
-        // listing as the depth comes down.
-        {"listings that keep the processor busy", 0, 200, 1, std::max(2u, processors) + 2},
+        // The search and the processors' readers, and one more that finishes its listing as
+        // the depth comes down.
+        {"listings that keep the processor busy", 0, 200, 1, std::max(3u, processors + 1) + 2},
     };
     for (const auto& r : rows) {
         StandInFileSystem fs;

@@ -11,7 +11,7 @@ constexpr std::int64_t kLeastWaitNanoseconds = 20000;
 }  // namespace
 
 ReaderDepth::ReaderDepth(unsigned ceiling, unsigned processors)
-    : m_Ceiling(ceiling), m_ProcessorCap(processors > 1 ? processors : 0) {
+    : m_Ceiling(ceiling), m_ProcessorCap(ProcessorDepth(processors)) {
     if (m_ProcessorCap > m_Ceiling) {
         m_ProcessorCap = m_Ceiling;
     }
@@ -139,9 +139,12 @@ void ReaderDepth::EndRound(std::int64_t now) {
         }
     } else if (m_Hold > 0) {
         --m_Hold;
+    } else if (m_Busy && m_Depth == 0 && elapsed < kBusyRoundNanoseconds) {
+        // The readers for the processors are judged against a whole round of the search
+        // alone: the first, short, round lists the request's own directories, not the walk.
     } else if (starved) {
         Grow(kPays);
-    } else if (m_Depth > 1) {
+    } else if (m_Depth > 1 && !m_Busy) {
         // The readers keep up: as many threads fewer as would still keep up spare the
         // processor for the search.
         m_LastRate = m_Rate;

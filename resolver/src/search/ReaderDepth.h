@@ -14,19 +14,24 @@
 //     more than twice their processor time: a thread put aside for a moment is rare, a
 //     round trip is every listing of a share) keep the processor busy. Rounds are then
 //     longer (kBusyRoundNanoseconds: steadier rates), and the depth is tried once at a
-//     reader for each processor, where the machine has more than one: kept unless listings
-//     come slower (kPaysOnProcessors; rounds of a walk differ by a tenth on their own, and
-//     idle processors gain about that), else none (where the other processors are busy,
-//     threads only cost), and tried again kBusyHoldRounds rounds later, then twice as many
-//     after each failure: the round before a trial may have listed other directories (a
-//     batch's own directories, many of them absent, list four times as fast as a walk's).
-//     Never more, and down to that where the cache made a share's listings fast.
+//     reader for each processor and one more (the walk leaves readers idle now and then
+//     until it finds their next directory; the one more fills those gaps), where the
+//     machine has more than one, after a whole round of the search alone to judge it by
+//     (the first, short, round lists the request's own directories, not the walk): kept
+//     unless listings come slower (kPaysOnProcessors; rounds of a walk differ by a tenth
+//     on their own, and idle processors gain about that), else none (where the other
+//     processors are busy, threads only cost), and tried again kBusyHoldRounds rounds
+//     later, then twice as many after each failure: the round before a trial may have
+//     listed other directories (a batch's own directories, many of them absent, list four
+//     times as fast as a walk's). Never more, and down to that where the cache made a
+//     share's listings fast; never halved, since fewer readers than processors only leave
+//     processors idle.
 //   - The search waited for a quarter of the round or more: the depth grows, from none to
 //     kFirstDepth at once (a share's round trip is worth that many in flight), then four
 //     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
-//   - The search waited for less: the readers keep up, and half as many are tried, to
-//     spare the processor for the search; that is undone where listings then come kPays
-//     times slower.
+//   - The search waited for less on listings that wait: the readers keep up, and half as
+//     many are tried, to spare the processor for the search; that is undone where
+//     listings then come kPays times slower.
 //   - A change is judged by the round after it: the first shows the new reads on their way,
 //     the threads starting (the storage's too) or the old reads landing. A growth is kept
 //     where listings came at least kPays times as fast as before it, and undone at once
@@ -58,7 +63,14 @@ public:
     static constexpr unsigned kFastGrowth = 4;
 
     // ceiling: the most readers ever; processors: how many threads the machine runs at once.
+    // Where listings keep the processor busy, the most readers are ProcessorDepth.
     ReaderDepth(unsigned ceiling, unsigned processors);
+
+    // The readers tried where listings keep the processor busy, for a machine that runs
+    // processors threads at once: one for each and one more; none with one processor.
+    static unsigned ProcessorDepth(unsigned processors) {
+        return processors > 1 ? processors + 1 : 0;
+    }
 
     // How many readers may list at once now; 0: the search lists alone.
     unsigned Depth() const { return m_Depth; }
