@@ -136,8 +136,9 @@ DORVANE_C_API int DORVANE_CALL dorvane_set_progress(dorvane_resolver* resolver,
    the calling thread, and every reader has ended when the call returns. A reader that
    cannot be started is simply not there: the call never fails for it. Since 1.2. More
    than 256 act as 256. DORVANE_READERS_AUTO (since 1.3) lets each call find how many pay:
-   it starts with none and adds readers while more reads in flight make listings arrive
-   faster, and keeps few where listing keeps the processor busy (a local disk, the cache). */
+   it starts with a reader for each processor and one more (none on one processor), adds
+   readers while more reads in flight make listings arrive faster, and keeps those few
+   where listing keeps the processor busy (a local disk, the cache). */
 #define DORVANE_READERS_AUTO 0xFFFFFFFFu
 DORVANE_C_API int DORVANE_CALL dorvane_set_readers(dorvane_resolver* resolver, unsigned readers);
 

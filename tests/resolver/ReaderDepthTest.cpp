@@ -174,8 +174,8 @@ TEST(ReaderDepth, StaysSmallWhereListingsDoNotWait) {
         {"a local disk, eight processors",
          {2 * kMicrosecond, 1, 30 * kMicrosecond, 8, 10 * kMicrosecond},
          9},
-        // The search is slower than the listings: they keep up as they are.
-        {"a slow search", {200 * kMicrosecond, 100000, 5 * kMicrosecond, 2, 2 * kMillisecond}, 0},
+        // The search is slower than the listings: the readers it starts with keep up.
+        {"a slow search", {200 * kMicrosecond, 100000, 5 * kMicrosecond, 2, 2 * kMillisecond}, 3},
     };
     for (const auto& r : rows) {
         const Outcome automatic = Play(r.storage, 3000, 0);
@@ -214,79 +214,48 @@ TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {
     EXPECT_LE(depth.Depth(), forProcessors) << "shrinks on the cache, to the processors' readers";
 }
 
-// Listings that keep the processor busy: readers, one for each processor and one more, are
-// kept unless listings then come slower. Rounds of a walk differ by a tenth on their own
-// and idle processors gain about that, so asking for more would leave them idle about as
-// often as not. Where readers slow the listings (the processors are busy elsewhere) they
-// are tried again now and then, ever more rarely: most listings are made without them.
-// The trial is judged against a whole round of the search alone, not against the request's
-// own directories that a search lists first (a batch's, many of them absent, list four
-// times as fast as the walk), and readers that keep up are not halved.
-TEST(ReaderDepth, ReadersOnIdleProcessorsAreKeptUnlessListingsComeSlower) {
+// Listings that keep the processor busy: the search starts with a reader for each
+// processor and one more, and keeps them, however much they gain, whether the search waits
+// for them or not, and after a first round of the request's own directories (a batch's,
+// many of them absent, list four times as fast as the walk). A trial of none would cost a
+// local search its round alone, and judged against that first round it undid readers
+// that paid.
+TEST(ReaderDepth, ListingsThatKeepTheProcessorBusyHaveTheProcessorsReadersThroughout) {
     const struct {
         const char* row;
         double gain;          // listings per second with the readers, against without
-        double waitShare;     // of the search's time with readers, waiting for them
+        double waitShare;     // of the search's time, waiting for the readers
         bool fastFirstRound;  // the first 2 ms list four times as fast as the walk
-        bool kept;
     } rows[] = {
-        {"they gain a twentieth", 1.05, 0.5, false, true},
-        {"they gain a fifth", 1.2, 0.5, false, true},
-        {"they gain a twentieth after fast own directories", 1.05, 0.5, true, true},
-        {"they keep up: the search barely waits", 1.2, 0.1, false, true},
-        {"they gain nothing", 0.97, 0.5, false, false},
-        {"they slow the listings", 0.8, 0.5, false, false},
+        {"they gain a fifth", 1.2, 0.5, false},
+        {"they gain a twentieth after fast own directories", 1.05, 0.5, true},
+        {"they keep up: the search barely waits", 1.2, 0.1, false},
+        {"they gain nothing", 0.97, 0.5, false},
     };
-    const unsigned forProcessors = ReaderDepth::ProcessorDepth(2);
-    for (const auto& r : rows) {
-        ReaderDepth depth(256, 2);
-        constexpr std::int64_t kListing = 10 * kMicrosecond;  // all of it on the processor
-        std::int64_t now = 0;
-        // With readers listings come gain times as fast, and the search waits for
-        // waitShare of its time: the readers are what it waits for. Alone, it lists
-        // everything itself.
-        auto list = [&depth, &now, &r]() {
-            const bool readers = depth.Depth() > 0;
-            std::int64_t spacing =
-                readers ? static_cast<std::int64_t>(static_cast<double>(kListing) / r.gain)
-                        : kListing;
-            if (r.fastFirstRound && now < 2 * kMillisecond) {
-                spacing /= 4;
-            }
-            if (readers) {
+    for (const unsigned processors : {2u, 8u}) {
+        const unsigned forProcessors = ReaderDepth::ProcessorDepth(processors);
+        ASSERT_EQ(forProcessors, processors + 1);
+        for (const auto& r : rows) {
+            ReaderDepth depth(256, processors);
+            constexpr std::int64_t kListing = 10 * kMicrosecond;  // all of it on the processor
+            const auto spacing = static_cast<std::int64_t>(static_cast<double>(kListing) / r.gain);
+            std::int64_t now = 0;
+            while (now < 400 * kMillisecond) {
+                ASSERT_EQ(depth.Depth(), forProcessors)
+                    << r.row << ", " << processors << " processors, at " << now << " ns";
+                const std::int64_t next =
+                    r.fastFirstRound && now < 2 * kMillisecond ? spacing / 4 : spacing;
                 depth.BeginWait(now);
-                depth.EndWait(
-                    now + static_cast<std::int64_t>(static_cast<double>(spacing) * r.waitShare));
+                depth.EndWait(now +
+                              static_cast<std::int64_t>(static_cast<double>(next) * r.waitShare));
+                now += next;
+                if (!depth.SampleNext()) {
+                    depth.Listed();
+                } else {
+                    const std::int64_t wall = next < kListing ? next : kListing;
+                    depth.Listed(now, wall, depth.TimeProcessor() ? wall : -1);
+                }
             }
-            now += spacing;
-            if (!depth.SampleNext()) {
-                depth.Listed();
-            } else {
-                const std::int64_t wall = spacing < kListing ? spacing : kListing;
-                depth.Listed(now, wall, depth.TimeProcessor() ? wall : -1);
-            }
-        };
-        for (int i = 0; i < 10000 && depth.Depth() == 0; ++i) {
-            list();
-        }
-        ASSERT_EQ(depth.Depth(), forProcessors) << r.row << ": the processors' readers are tried";
-        unsigned listings = 0;
-        unsigned withReaders = 0;
-        unsigned fewest = forProcessors;
-        const std::int64_t end = now + 400 * kMillisecond;
-        while (now < end) {
-            ++listings;
-            withReaders += depth.Depth() > 0 ? 1 : 0;
-            fewest = depth.Depth() < fewest ? depth.Depth() : fewest;
-            EXPECT_LE(depth.Depth(), forProcessors) << r.row;
-            list();
-        }
-        const double share = static_cast<double>(withReaders) / listings;
-        if (r.kept) {
-            EXPECT_EQ(fewest, forProcessors) << r.row;
-            EXPECT_GE(share, 0.95) << r.row;
-        } else {
-            EXPECT_LE(share, 0.3) << r.row;
         }
     }
 }

@@ -118,9 +118,10 @@ struct DorvaneSearchOptions {
     // DorvaneReadAheadWindow listings ahead of the search, start no read once every path
     // is settled or the search is stopped, and have ended when the call returns. More than
     // DorvaneReadAheadWindow act as that many. DorvaneAutomaticReaders leaves the number to
-    // the search: it starts with none and adds readers while more reads in flight make
-    // listings arrive faster (a share, where each waits on a round trip), and keeps few
-    // where listing keeps the processor busy (a local disk, the cache). Since 1.3.
+    // the search: it starts with a reader for each processor and one more (none on one
+    // processor), adds readers while more reads in flight make listings arrive faster (a
+    // share, where each waits on a round trip), and keeps those few where listing keeps
+    // the processor busy (a local disk, the cache). Since 1.3.
     unsigned Readers = 0;
     // The base of the last place: when set, that place searches this directory itself and
     // then every directory below it, for every path, instead of the directories below the

@@ -15,6 +15,7 @@ ReaderDepth::ReaderDepth(unsigned ceiling, unsigned processors)
     if (m_ProcessorCap > m_Ceiling) {
         m_ProcessorCap = m_Ceiling;
     }
+    m_Depth = m_ProcessorCap;
 }
 
 bool ReaderDepth::SampleNext() {
@@ -47,7 +48,10 @@ void ReaderDepth::Listed(std::int64_t now, std::int64_t wall, std::int64_t cpu) 
         ++m_Sampled;  // too short to have waited, whatever its processor time
     }
     m_LastLong = wall > kLeastWaitNanoseconds;
-    if (m_Listings > m_Depth &&
+    // The first round ends as soon as it is long enough: on a share the readers the search
+    // starts with would take several round trips to list more than their number.
+    const bool first = !m_Waits && !m_Busy;
+    if ((m_Listings > m_Depth || first) &&
         now - m_RoundStart >= (m_Busy ? kBusyRoundNanoseconds : kRoundNanoseconds)) {
         EndRound(now);
     }
@@ -90,7 +94,7 @@ void ReaderDepth::EndRound(std::int64_t now) {
     if (m_Sampled > 0) {
         const bool waits = m_Blocked * 4 >= m_Sampled;
         if (waits != m_Waits) {
-            m_NextHold = waits ? kHoldRounds : kBusyHoldRounds;
+            m_NextHold = kHoldRounds;
             m_Careful = false;
             m_Judging = 0;  // judged against listings of another kind: start afresh
             m_Shrunk = false;
@@ -106,9 +110,9 @@ void ReaderDepth::EndRound(std::int64_t now) {
         waited = static_cast<double>(m_TimedWall) / m_Timed * m_Listings;
     }
     const bool starved = waited * 4 >= static_cast<double>(elapsed);
-    const unsigned cap = Cap();
-    if (m_Depth > cap) {
-        m_Depth = cap;
+    if (m_Busy) {
+        // Listings keep the processor busy: the processors' readers, neither more nor fewer.
+        m_Depth = m_ProcessorCap;
         m_Judging = 0;
         m_Shrunk = false;
     } else if (m_Judging > 0 && m_Shrunk) {
@@ -132,19 +136,16 @@ void ReaderDepth::EndRound(std::int64_t now) {
         } else if (gain < kFalls) {
             Undo();
         } else if (--m_Judging > 0) {
-        } else if (gain >= (m_Waits ? kPays : kPaysOnProcessors)) {
+        } else if (gain >= kPays) {
             Grow(gain);
         } else {
             Undo();
         }
     } else if (m_Hold > 0) {
         --m_Hold;
-    } else if (m_Busy && m_Depth == 0 && elapsed < kBusyRoundNanoseconds) {
-        // The readers for the processors are judged against a whole round of the search
-        // alone: the first, short, round lists the request's own directories, not the walk.
     } else if (starved) {
         Grow(kPays);
-    } else if (m_Depth > 1 && !m_Busy) {
+    } else if (m_Depth > 1) {
         // The readers keep up: as many threads fewer as would still keep up spare the
         // processor for the search.
         m_LastRate = m_Rate;
@@ -157,15 +158,13 @@ void ReaderDepth::EndRound(std::int64_t now) {
     StartRound(now);
 }
 
-unsigned ReaderDepth::Cap() const { return m_Waits ? m_Ceiling : m_ProcessorCap; }
-
 void ReaderDepth::Grow(double gain) {
-    unsigned next = m_Waits ? kFirstDepth : m_ProcessorCap;
-    if (m_Depth > 0) {
-        next = m_Depth * (gain >= kPaysWell && !m_Careful ? kFastGrowth : 2);
+    unsigned next = m_Depth * (gain >= kPaysWell && !m_Careful ? kFastGrowth : 2);
+    if (m_Depth == 0 || (m_Depth < kFirstDepth && !m_Careful)) {
+        next = kFirstDepth;
     }
-    if (next > Cap()) {
-        next = Cap();
+    if (next > m_Ceiling) {
+        next = m_Ceiling;
     }
     if (next > m_Depth) {
         m_LastRate = m_Rate;

@@ -5,33 +5,29 @@
 // fed what the search sees and holds no thread or clock of its own, so that a test can
 // play any storage to it.
 //
-// How it decides. A sample of the listings is timed, on the clock and on the processor
-// (every listing while readers list a share: a round trip dwarfs the cost); the search
-// reports when it waits for a listing while there are readers, and without it waits as
-// long as its own listings take. Time is cut into rounds of at least kRoundNanoseconds and
-// more listings than the depth. At a round's end:
+// How it decides. The search starts with a reader for each processor and one more, where
+// the machine has more than one (the walk leaves readers idle now and then until it finds
+// their next directory; the one more fills those gaps), none where it has one. A sample of
+// the listings is timed, on the clock and on the processor (every listing while readers
+// list a share: a round trip dwarfs the cost); the search reports when it waits for a
+// listing while there are readers, and without it waits as long as its own listings take.
+// Time is cut into rounds of at least kRoundNanoseconds and, but for the first, more
+// listings than the depth. At a round's end:
 //   - Listings that do not wait on the storage (fewer than a quarter of the sampled took
 //     more than twice their processor time: a thread put aside for a moment is rare, a
 //     round trip is every listing of a share) keep the processor busy. Rounds are then
-//     longer (kBusyRoundNanoseconds: steadier rates), and the depth is tried once at a
-//     reader for each processor and one more (the walk leaves readers idle now and then
-//     until it finds their next directory; the one more fills those gaps), where the
-//     machine has more than one, after a whole round of the search alone to judge it by
-//     (the first, short, round lists the request's own directories, not the walk): kept
-//     unless listings come slower (kPaysOnProcessors; rounds of a walk differ by a tenth
-//     on their own, and idle processors gain about that), else none (where the other
-//     processors are busy, threads only cost), and tried again kBusyHoldRounds rounds
-//     later, then twice as many after each failure: the round before a trial may have
-//     listed other directories (a batch's own directories, many of them absent, list four
-//     times as fast as a walk's). Never more, and down to that where the cache made a
-//     share's listings fast; never halved, since fewer readers than processors only leave
-//     processors idle.
-//   - The search waited for a quarter of the round or more: the depth grows, from none to
+//     longer (kBusyRoundNanoseconds), and the depth is the processors' readers: never more
+//     (threads beyond the processors only cost), and never fewer, nor a trial of none: its
+//     round alone would cost a local search a few hundredths of its time, and judging it
+//     against a round that listed other directories (a batch's own, many of them absent,
+//     list four times as fast as a walk's) undid readers that paid. Down to that where the
+//     cache made a share's listings fast.
+//   - The search waited for a quarter of the round or more: the depth grows, to
 //     kFirstDepth at once (a share's round trip is worth that many in flight), then four
 //     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
-//   - The search waited for less on listings that wait: the readers keep up, and half as
-//     many are tried, to spare the processor for the search; that is undone where
-//     listings then come kPays times slower.
+//   - The search waited for less: the readers keep up, and half as many are tried, to
+//     spare the processor for the search; that is undone where listings then come kPays
+//     times slower.
 //   - A change is judged by the round after it: the first shows the new reads on their way,
 //     the threads starting (the storage's too) or the old reads landing. A growth is kept
 //     where listings came at least kPays times as fast as before it, and undone at once
@@ -54,16 +50,15 @@ public:
     static constexpr std::int64_t kRoundNanoseconds = 2000000;
     static constexpr std::int64_t kBusyRoundNanoseconds = 8000000;
     static constexpr double kPays = 1.1;
-    static constexpr double kPaysOnProcessors = 1.0;
     static constexpr double kPaysWell = 1.6;
     static constexpr double kFalls = 0.9;
     static constexpr unsigned kHoldRounds = 16;
-    static constexpr unsigned kBusyHoldRounds = 2;
     static constexpr unsigned kFirstDepth = 64;
     static constexpr unsigned kFastGrowth = 4;
 
     // ceiling: the most readers ever; processors: how many threads the machine runs at once.
-    // Where listings keep the processor busy, the most readers are ProcessorDepth.
+    // The depth starts at ProcessorDepth(processors), and is that while listings keep the
+    // processor busy.
     ReaderDepth(unsigned ceiling, unsigned processors);
 
     // The readers tried where listings keep the processor busy, for a machine that runs
@@ -107,7 +102,6 @@ private:
 
     void StartRound(std::int64_t now);
     void EndRound(std::int64_t now);
-    unsigned Cap() const;
     void Grow(double gain);
     void Undo();
     void Hold();
@@ -131,14 +125,14 @@ private:
     bool m_Waiting = false;
     std::int64_t m_WaitStart = 0;
 
-    double m_Rate = 0;                      // listings per nanosecond of the round just ended
-    double m_LastRate = 0;                  // the same of the round before a growth
-    unsigned m_LastDepth = 0;               // the depth before the last growth
-    unsigned m_Judging = 0;                 // rounds left to judge the last growth or halving in
-    bool m_Shrunk = false;                  // the last change halved the depth
-    unsigned m_Hold = 0;                    // rounds before the next growth may be tried
-    unsigned m_NextHold = kBusyHoldRounds;  // after the next growth that does not pay
-    bool m_Careful = false;                 // a growth did not pay: grow by two from now on
+    double m_Rate = 0;                  // listings per nanosecond of the round just ended
+    double m_LastRate = 0;              // the same of the round before a growth
+    unsigned m_LastDepth = 0;           // the depth before the last growth
+    unsigned m_Judging = 0;             // rounds left to judge the last growth or halving in
+    bool m_Shrunk = false;              // the last change halved the depth
+    unsigned m_Hold = 0;                // rounds before the next growth may be tried
+    unsigned m_NextHold = kHoldRounds;  // after the next growth that does not pay
+    bool m_Careful = false;             // a growth did not pay: grow by two from now on
 };
 
 }  // namespace dorvane::search
