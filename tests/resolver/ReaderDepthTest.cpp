@@ -122,33 +122,48 @@ std::int64_t BestFixed(const Storage& storage, unsigned listings) {
     return best;
 }
 
+// Within 1.25 times the best fixed depth, as the tool's bench asks of real shares; where the
+// storage serves any number at once every doubling up to 256 pays, and each is judged by
+// two rounds, within 1.4 times over these 3,000 listings (real shares are past their best
+// sooner: on the 1 ms and 10 ms bench mounts 256 readers were not faster than 128).
 TEST(ReaderDepth, GrowsWhereListingsWaitAndComesCloseToTheBestFixedDepth) {
     const struct {
         const char* row;
         Storage storage;
         unsigned leastDepth;  // it grows at least this far
         unsigned mostDepth;   // and ends no further
+        double within;        // of the best fixed depth's time
     } rows[] = {
         {"0.1 ms a listing",
          {100 * kMicrosecond, 100000, 20 * kMicrosecond, 2, 10 * kMicrosecond},
          4,
-         64},
+         64,
+         1.25},
         {"4 ms a listing",
          {4 * kMillisecond, 100000, 20 * kMicrosecond, 2, 10 * kMicrosecond},
          128,
-         256},
+         256,
+         1.4},
         {"40 ms a listing",
          {40 * kMillisecond, 100000, 20 * kMicrosecond, 2, 10 * kMicrosecond},
          256,
-         256},
+         256,
+         1.4},
+        {"4 ms, 128 at once",
+         {4 * kMillisecond, 128, 20 * kMicrosecond, 2, 10 * kMicrosecond},
+         64,
+         256,
+         1.25},
         {"4 ms, 16 at once",
          {4 * kMillisecond, 16, 20 * kMicrosecond, 2, 10 * kMicrosecond},
          16,
-         64},
+         64,
+         1.25},
         {"4 ms, many processors",
          {4 * kMillisecond, 100000, 20 * kMicrosecond, 64, 10 * kMicrosecond},
          128,
-         256},
+         256,
+         1.4},
     };
     for (const auto& r : rows) {
         const unsigned listings = 3000;
@@ -156,7 +171,7 @@ TEST(ReaderDepth, GrowsWhereListingsWaitAndComesCloseToTheBestFixedDepth) {
         const std::int64_t best = BestFixed(r.storage, listings);
         EXPECT_GE(automatic.mostDepth, r.leastDepth) << r.row;
         EXPECT_LE(automatic.lastDepth, r.mostDepth) << r.row;
-        EXPECT_LE(static_cast<double>(automatic.elapsed), 1.25 * static_cast<double>(best))
+        EXPECT_LE(static_cast<double>(automatic.elapsed), r.within * static_cast<double>(best))
             << r.row << ": " << automatic.elapsed << " ns against " << best;
     }
 }

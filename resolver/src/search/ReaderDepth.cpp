@@ -137,14 +137,14 @@ void ReaderDepth::EndRound(std::int64_t now) {
             Undo();
         } else if (--m_Judging > 0) {
         } else if (gain >= kPays) {
-            Grow(gain);
+            Grow();
         } else {
             Undo();
         }
     } else if (m_Hold > 0) {
         --m_Hold;
     } else if (starved) {
-        Grow(kPays);
+        Grow();
     } else if (m_Depth > 1) {
         // The readers keep up: as many threads fewer as would still keep up spare the
         // processor for the search.
@@ -158,8 +158,8 @@ void ReaderDepth::EndRound(std::int64_t now) {
     StartRound(now);
 }
 
-void ReaderDepth::Grow(double gain) {
-    unsigned next = m_Depth * (gain >= kPaysWell && !m_Careful ? kFastGrowth : 2);
+void ReaderDepth::Grow() {
+    unsigned next = m_Depth * 2;
     if (m_Depth == 0 || (m_Depth < kFirstDepth && !m_Careful)) {
         next = kFirstDepth;
     }
@@ -192,7 +192,7 @@ void ReaderDepth::Undo() {
 void ReaderDepth::Hold() {
     m_Hold = m_NextHold;
     m_NextHold *= 2;   // each failure waits longer before the next try
-    m_Careful = true;  // and the next growth is one of twice as many
+    m_Careful = true;  // and the next growth is one to twice as many
 }
 
 }  // namespace dorvane::search

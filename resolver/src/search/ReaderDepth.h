@@ -23,17 +23,20 @@
 //     list four times as fast as a walk's) undid readers that paid. Down to that where the
 //     cache made a share's listings fast.
 //   - The search waited for a quarter of the round or more: the depth grows, to
-//     kFirstDepth at once (a share's round trip is worth that many in flight), then four
-//     times as many (kFastGrowth) while the last growth paid well (kPaysWell), else twice.
+//     kFirstDepth at once (a share's round trip is worth that many in flight), then twice
+//     as many at a time. How well the jump paid tells nothing of a further step, nor does
+//     the search's waiting once the storage is past its best: on a 1 ms share 64 readers
+//     listed faster than 256, and growths by four went there at once, the search waiting
+//     nine tenths of the time at 64.
 //   - The search waited for less: the readers keep up, and half as many are tried, to
 //     spare the processor for the search; that is undone where listings then come kPays
 //     times slower.
 //   - A change is judged by the round after it: the first shows the new reads on their way,
 //     the threads starting (the storage's too) or the old reads landing. A growth is kept
 //     where listings came at least kPays times as fast as before it, and undone at once
-//     where they came slower (kFalls). A growth by four that is undone is followed at once
-//     by one by two: past its best a storage answers every request later. After a growth
-//     by two that did not pay, the next, by two again, is tried kHoldRounds rounds later,
+//     where they came slower (kFalls). A jump to kFirstDepth that is undone is followed at
+//     once by a growth to twice the depth before it. After a growth by two that did not
+//     pay, the next, by two again, is tried kHoldRounds rounds later,
 //     then twice as many after each failure: a walk's frontier widens, a share's load
 //     changes.
 // By Little's law the reads worth having in flight are the rate at which the search takes
@@ -50,11 +53,9 @@ public:
     static constexpr std::int64_t kRoundNanoseconds = 2000000;
     static constexpr std::int64_t kBusyRoundNanoseconds = 8000000;
     static constexpr double kPays = 1.1;
-    static constexpr double kPaysWell = 1.6;
     static constexpr double kFalls = 0.9;
     static constexpr unsigned kHoldRounds = 16;
     static constexpr unsigned kFirstDepth = 64;
-    static constexpr unsigned kFastGrowth = 4;
 
     // ceiling: the most readers ever; processors: how many threads the machine runs at once.
     // The depth starts at ProcessorDepth(processors), and is that while listings keep the
@@ -102,7 +103,7 @@ private:
 
     void StartRound(std::int64_t now);
     void EndRound(std::int64_t now);
-    void Grow(double gain);
+    void Grow();
     void Undo();
     void Hold();
 
@@ -132,7 +133,7 @@ private:
     bool m_Shrunk = false;              // the last change halved the depth
     unsigned m_Hold = 0;                // rounds before the next growth may be tried
     unsigned m_NextHold = kHoldRounds;  // after the next growth that does not pay
-    bool m_Careful = false;             // a growth did not pay: grow by two from now on
+    bool m_Careful = false;             // a change did not pay: no more jumps to kFirstDepth
 };
 
 }  // namespace dorvane::search
