@@ -198,6 +198,36 @@ TEST(ReaderDepth, StaysSmallWhereListingsDoNotWait) {
     }
 }
 
+// A search lists the request's own directories first, without waiting for its readers: on a
+// share they wait on round trips, yet the readers it started with keep up and are halved.
+// Once the walk keeps it waiting, the depth still jumps to the first share depth rather
+// than doubling from one reader.
+TEST(ReaderDepth, JumpsToTheShareDepthAfterHalvingTheReadersItStartedWith) {
+    ReaderDepth depth(256, 2);
+    std::int64_t now = 0;
+    for (int i = 0; i < 30; ++i) {  // its own directories, 1 ms each; it does not wait
+        now += kMillisecond;
+        if (depth.SampleNext()) {
+            depth.Listed(now, kMillisecond, 10 * kMicrosecond);
+        } else {
+            depth.Listed();
+        }
+    }
+    ASSERT_LT(depth.Depth(), ReaderDepth::ProcessorDepth(2)) << "the readers keep up: halved";
+    for (int i = 0; i < 40; ++i) {  // the walk: 10 ms round trips it waits for
+        const std::int64_t spacing = 10 * kMillisecond / std::max(1u, depth.Depth());
+        depth.BeginWait(now);
+        depth.EndWait(now + spacing * 9 / 10);
+        now += spacing;
+        if (depth.SampleNext()) {
+            depth.Listed(now, 10 * kMillisecond, 10 * kMicrosecond);
+        } else {
+            depth.Listed();
+        }
+    }
+    EXPECT_GE(depth.Depth(), ReaderDepth::kFirstDepth);
+}
+
 // The ceiling holds however well more readers pay, and a depth grown on a share shrinks
 // once the listings come from the cache.
 TEST(ReaderDepth, NeverBeyondTheCeilingAndShrinksWhenListingsStopWaiting) {

@@ -153,7 +153,6 @@ void ReaderDepth::EndRound(std::int64_t now) {
         m_Depth /= 2;
         m_Judging = kJudgingRounds;
         m_Shrunk = true;
-        m_Careful = true;
     }
     StartRound(now);
 }
@@ -191,8 +190,7 @@ void ReaderDepth::Undo() {
 
 void ReaderDepth::Hold() {
     m_Hold = m_NextHold;
-    m_NextHold *= 2;   // each failure waits longer before the next try
-    m_Careful = true;  // and the next growth is one to twice as many
+    m_NextHold *= 2;  // each failure waits longer before the next try
 }
 
 }  // namespace dorvane::search

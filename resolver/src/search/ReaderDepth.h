@@ -35,10 +35,12 @@
 //     the threads starting (the storage's too) or the old reads landing. A growth is kept
 //     where listings came at least kPays times as fast as before it, and undone at once
 //     where they came slower (kFalls). A jump to kFirstDepth that is undone is followed at
-//     once by a growth to twice the depth before it. After a growth by two that did not
-//     pay, the next, by two again, is tried kHoldRounds rounds later,
-//     then twice as many after each failure: a walk's frontier widens, a share's load
-//     changes.
+//     once by a growth to twice the depth before it, and is not tried again; until then a
+//     depth below it that the search outgrows jumps there again (the readers it starts
+//     with keep up with a search that lists the request's own directories first, and are
+//     halved, before the walk finds a share's round trips). After a growth by two that
+//     did not pay, the next, by two again, is tried kHoldRounds rounds later, then twice
+//     as many after each failure: a walk's frontier widens, a share's load changes.
 // By Little's law the reads worth having in flight are the rate at which the search takes
 // listings times the time one takes to arrive; growing while it pays and halving while the
 // search does not wait finds that number without knowing either, and stops where the
@@ -133,7 +135,7 @@ private:
     bool m_Shrunk = false;              // the last change halved the depth
     unsigned m_Hold = 0;                // rounds before the next growth may be tried
     unsigned m_NextHold = kHoldRounds;  // after the next growth that does not pay
-    bool m_Careful = false;             // a change did not pay: no more jumps to kFirstDepth
+    bool m_Careful = false;             // a jump went too far: no more jumps to kFirstDepth
 };
 
 }  // namespace dorvane::search
